@@ -1,0 +1,9 @@
+#pragma once
+
+namespace velvara
+{
+    // One insert-effect slot holding all ten effect types.
+    struct FxUnit
+    {
+    };
+}

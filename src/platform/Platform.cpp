@@ -1,0 +1,26 @@
+#include "platform/Platform.h"
+
+#include <thread>
+
+namespace velvara::platform
+{
+    std::uint32_t performanceCounter32() noexcept
+    {
+        return static_cast<std::uint32_t> (juce::Time::getHighResolutionTicks() & 0xffffffff);
+    }
+
+    void yieldThread() noexcept
+    {
+        std::this_thread::yield();
+    }
+
+    juce::File documentsFolder()
+    {
+        auto docs = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+
+        if (docs.getFullPathName().isNotEmpty() && juce::File::isAbsolutePath (docs.getFullPathName()))
+            return docs;
+
+        return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <juce_core/juce_core.h>
+
+// The few operating-system services the instrument calls directly, behind one small layer.
+namespace velvara::platform
+{
+    // Low 32 bits of the high-resolution tick counter (seeds the vary generator).
+    std::uint32_t performanceCounter32() noexcept;
+
+    // Gives the rest of this time slice to another thread (the shape store's spin-lock yield).
+    void yieldThread() noexcept;
+
+    // The user's Documents folder; the home folder when the system names none. Never relative.
+    juce::File documentsFolder();
+}

@@ -1,0 +1,10 @@
+#include "processor/VelvaraProcessor.h"
+
+void VelvaraProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    destData.reset();
+}
+
+void VelvaraProcessor::setStateInformation (const void*, int)
+{
+}

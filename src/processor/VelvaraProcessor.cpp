@@ -1,0 +1,123 @@
+#include "processor/VelvaraProcessor.h"
+#include "engine/SnapshotBuffer.h"
+#include "processor/FactoryPrograms.h"
+
+VelvaraProcessor::VelvaraProcessor()
+    : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      apvts (*this, nullptr, "PARAMS", createParameterLayout())
+{
+    using namespace velvara;
+
+    formatManager.registerBasicFormats();
+    varyModel.rebuild (*this);
+
+    for (int j = 0; j < numLayers; ++j)
+    {
+        auto& cells = layerCells[(size_t) j];
+        static const char* const layerSuffixes[] = { "level", "pos", "scan", "spray", "size", "density", "pitch",
+                                                     "detune", "reverse", "width", "shape", "keytrack" };
+        for (int i = 0; i < 12; ++i)
+            cells[(size_t) i] = valueCell (layerParamId (j, layerSuffixes[i]));
+
+        for (int slot = 0; slot < numFxSlots; ++slot)
+        {
+            cells[(size_t) (cellFxType + slot)] = valueCell (fxParamId (j, slot, "type"));
+            cells[(size_t) (cellFxA + slot)]    = valueCell (fxParamId (j, slot, "a"));
+            cells[(size_t) (cellFxB + slot)]    = valueCell (fxParamId (j, slot, "b"));
+            cells[(size_t) (cellFxMix + slot)]  = valueCell (fxParamId (j, slot, "mix"));
+        }
+    }
+
+    for (int d = 1; d < numDestinations; ++d)
+        destinationParams[(size_t) d] = apvts.getParameter (destinationParamId (d));
+
+    for (int e = 0; e < numEnvelopes; ++e)
+    {
+        envelopeCells.destination[(size_t) e] = valueCell (envParamId (e, "dest"));
+        envelopeCells.depth[(size_t) e]       = valueCell (envParamId (e, "depth"));
+        envelopeCells.time[(size_t) e]        = valueCell (envParamId (e, "time"));
+        envelopeCells.loop[(size_t) e]        = valueCell (envParamId (e, "loop"));
+    }
+
+    static const char* const globalIds[] = { "morph_x", "morph_y", "path_on", "path_rate", "path_mode", "path_retrig",
+                                             "amp_a", "amp_d", "amp_s", "amp_r", "voices", "vel_sens",
+                                             "rev_size", "rev_damp", "rev_width", "rev_mix", "master" };
+    for (size_t i = 0; i < globalCells.size(); ++i)
+        globalCells[i] = valueCell (globalIds[i]);
+
+    snapshots = std::make_unique<SnapshotBuffer>();
+
+    loadProgram (0);
+}
+
+VelvaraProcessor::~VelvaraProcessor() = default;
+
+VelvaraProcessor::ValueCell VelvaraProcessor::valueCell (const juce::String& parameterID)
+{
+    auto* raw = apvts.getRawParameterValue (parameterID);
+    const int index = varyModel.indexOf (parameterID);
+
+    if (index < 0 || raw == nullptr)
+        return raw;
+
+    const auto count = varyModel.params.size();
+
+    if (varyModel.cells.size() < count)
+    {
+        varyModel.cells.resize (count);
+        varyModel.raw.resize (count, nullptr);
+    }
+
+    auto& cell = varyModel.cells[(size_t) index];
+
+    if (cell == nullptr)
+    {
+        cell = std::make_unique<std::atomic<float>> (raw->load());
+        varyModel.raw[(size_t) index] = raw;
+        varyModel.cellIndex[cell.get()] = index;
+    }
+
+    return cell.get();
+}
+
+//==============================================================================
+const juce::String VelvaraProcessor::getName() const   { return "Brisklane Quorvel"; }
+void VelvaraProcessor::releaseResources()              {}
+double VelvaraProcessor::getTailLengthSeconds() const  { return 8.0; }
+bool VelvaraProcessor::acceptsMidi() const             { return true; }
+bool VelvaraProcessor::producesMidi() const            { return false; }
+
+// The instrument's own editor is not built yet; hosts show their generic parameter view.
+juce::AudioProcessorEditor* VelvaraProcessor::createEditor() { return nullptr; }
+bool VelvaraProcessor::hasEditor() const                     { return false; }
+
+bool VelvaraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+//==============================================================================
+int VelvaraProcessor::getNumPrograms()       { return (int) velvara::recipes().size(); }
+int VelvaraProcessor::getCurrentProgram()    { return currentProgram; }
+void VelvaraProcessor::changeProgramName (int, const juce::String&) {}
+
+const juce::String VelvaraProcessor::getProgramName (int index)
+{
+    return velvara::programName (index);
+}
+
+void VelvaraProcessor::setCurrentProgram (int index)
+{
+    if (index < 0 || index >= getNumPrograms())
+        return;
+
+    currentProgram = index;
+    varyModel.loadState ({});
+    loadProgram (index);
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new VelvaraProcessor();
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include "engine/FxUnit.h"
+#include "engine/LayerParams.h"
+#include "engine/SampleData.h"
+#include "engine/Shape.h"
+#include "engine/VaryModel.h"
+#include "engine/Voice.h"
+#include "processor/ParameterIds.h"
+
+namespace velvara { struct SnapshotBuffer; }
+struct RandomScopes;
+
+// The instrument's audio processor: parameters, samples, shapes, programs, state and the engine.
+class VelvaraProcessor : public juce::AudioProcessor
+{
+public:
+    // A value cell: the engine's one-pointer view of a parameter's current value.
+    using ValueCell = std::atomic<float>*;
+
+    VelvaraProcessor();
+    ~VelvaraProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumBlockSize) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+    // The value cell of a parameter ID, or null when no parameter has that ID.
+    ValueCell valueCell (const juce::String& parameterID);
+
+    // Shape store (message thread).
+    velvara::Shape getMorphPath();
+    void setMorphPath (const velvara::Shape& shape);
+    velvara::Shape getEnvelopeShape (int index);
+    void setEnvelopeShape (int index, const velvara::Shape& shape);
+
+    // Host state and preset trees.
+    juce::ValueTree buildState();
+    void applyState (const juce::ValueTree& tree);
+
+    // Sample slots (message thread).
+    bool loadSample (int layer, const juce::File& file);
+    void clearSample (int layer);
+
+    // Factory programs and the randomiser (message thread).
+    void loadProgram (int index);
+    void randomise (const RandomScopes& scopes);
+
+    //==============================================================================
+    // Audio thread.
+    void renderChunk (float* outLeft, float* outRight, int n);
+    void handleMidiEvent (const juce::MidiMessage& message);
+    void noteOn (int note, float velocity);
+    void noteOff (int note);
+    void syncAudioShapes();
+    float modulatedValue (float value, velvara::ModDestination destination) const;
+    velvara::LayerParams layerParams (int layer, const float* offsets) const;
+    void publishSnapshot();
+
+    //==============================================================================
+    std::atomic<int> stateGeneration { 0 };
+    std::array<std::atomic<float>, 2> liveMorph { 0.5f, 0.5f };
+    std::array<std::atomic<float>, 4> liveLayerWeight {};
+    std::array<std::atomic<float>, 4> liveLayerPosition {};
+    int editorWidth = 0;
+
+    juce::AudioProcessorValueTreeState apvts;
+    juce::AudioFormatManager formatManager;
+    lx::vary::Model varyModel;
+    std::array<std::atomic<std::shared_ptr<const velvara::SampleData>>, 4> samples;
+
+    std::atomic<int> shapeLock { 0 };
+    velvara::Shape morphPath;
+    std::array<velvara::Shape, 8> envelopeShapes {};
+    std::atomic<int> shapeVersion { 0 };
+    int audioShapeVersion = -1;
+    velvara::Shape audioMorphPath;
+    std::array<velvara::Shape, 8> audioEnvelopeShapes {};
+
+    std::array<velvara::Voice, 4> engineVoices;
+    std::array<velvara::FxUnit, 8> fxUnits;
+    juce::dsp::Reverb reverb;
+    juce::Random random;
+    juce::AudioBuffer<float> layerBus, grainBuffer, envBuffer;
+
+    std::array<float, velvara::numDestinations> modAmount {};
+    std::array<float, 8> envPhase {};
+    std::array<float, 4> layerWeight {};
+    float pathPhase = 0.0f;
+    float pathDirection = 1.0f;
+    float lastMaster = 0.0f;
+    std::uint64_t noteCounter = 0;
+    double currentSampleRate = 44100.0;
+    int currentProgram = 0;
+
+    std::unique_ptr<velvara::SnapshotBuffer> snapshots;
+    std::atomic<int> editorsOpen { 0 };
+    int snapshotCountdown = 0;
+    std::uint64_t snapshotSerial = 0;
+    std::uint64_t sampleClock = 0;
+    std::array<velvara::LayerParams, 4> chunkLayerParams {};
+    std::array<int, 4> sampleLength {};
+
+    // Engine tables, filled by the constructor and never changed afterwards.
+    // layerCells[j]: the twelve layer parameters, then type, a, b, mix of both slots
+    // interleaved (index 12 + 2 x field + slot).
+    std::array<std::array<ValueCell, 20>, 4> layerCells {};
+    std::array<juce::RangedAudioParameter*, velvara::numDestinations> destinationParams {};
+    struct EnvelopeCells
+    {
+        std::array<ValueCell, 8> destination {}, depth {}, time {}, loop {};
+    };
+    EnvelopeCells envelopeCells;
+    std::array<ValueCell, 17> globalCells {};
+
+    // Positions in layerCells[j] and globalCells.
+    enum LayerCell
+    {
+        cellLevel = 0, cellPos, cellScan, cellSpray, cellSize, cellDensity, cellPitch, cellDetune,
+        cellReverse, cellWidth, cellShape, cellKeytrack,
+        cellFxType = 12, cellFxA = 14, cellFxB = 16, cellFxMix = 18   // + slot
+    };
+
+    enum GlobalCell
+    {
+        globalMorphX = 0, globalMorphY, globalPathOn, globalPathRate, globalPathMode, globalPathRetrig,
+        globalAmpA, globalAmpD, globalAmpS, globalAmpR, globalVoices, globalVelSens,
+        globalRevSize, globalRevDamp, globalRevWidth, globalRevMix, globalMaster
+    };
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelvaraProcessor)
+};
