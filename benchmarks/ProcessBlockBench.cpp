@@ -4,7 +4,6 @@
 // One 512-sample block at 48 kHz with the default program and no notes.
 static void BM_ProcessBlockIdle (benchmark::State& state)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
     VelvaraProcessor processor;
     processor.prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> buffer (2, 512);
@@ -20,4 +19,3 @@ static void BM_ProcessBlockIdle (benchmark::State& state)
 }
 BENCHMARK (BM_ProcessBlockIdle);
 
-BENCHMARK_MAIN();
