@@ -14,6 +14,7 @@ VelvaraProcessor::VelvaraProcessor()
     for (int j = 0; j < numLayers; ++j)
     {
         auto& cells = layerCells[(size_t) j];
+        auto& varyIndex = layerVaryIndex[(size_t) j];
         static const char* const layerSuffixes[] = { "level", "pos", "scan", "spray", "size", "density", "pitch",
                                                      "detune", "reverse", "width", "shape", "keytrack" };
         for (int i = 0; i < 12; ++i)
@@ -26,6 +27,9 @@ VelvaraProcessor::VelvaraProcessor()
             cells[(size_t) (cellFxB + slot)]    = valueCell (fxParamId (j, slot, "b"));
             cells[(size_t) (cellFxMix + slot)]  = valueCell (fxParamId (j, slot, "mix"));
         }
+
+        for (size_t i = 0; i < cells.size(); ++i)
+            varyIndex[i] = varyIndexOf (cells[i]);
     }
 
     for (int d = 1; d < numDestinations; ++d)
@@ -43,7 +47,10 @@ VelvaraProcessor::VelvaraProcessor()
                                              "amp_a", "amp_d", "amp_s", "amp_r", "voices", "vel_sens",
                                              "rev_size", "rev_damp", "rev_width", "rev_mix", "master" };
     for (size_t i = 0; i < globalCells.size(); ++i)
+    {
         globalCells[i] = valueCell (globalIds[i]);
+        globalVaryIndex[i] = varyIndexOf (globalCells[i]);
+    }
 
     snapshots = std::make_unique<SnapshotBuffer>();
 
@@ -51,6 +58,12 @@ VelvaraProcessor::VelvaraProcessor()
 }
 
 VelvaraProcessor::~VelvaraProcessor() = default;
+
+int VelvaraProcessor::varyIndexOf (ValueCell cell) const
+{
+    const auto found = varyModel.cellIndex.find (cell);
+    return found != varyModel.cellIndex.end() ? found->second : -1;
+}
 
 VelvaraProcessor::ValueCell VelvaraProcessor::valueCell (const juce::String& parameterID)
 {

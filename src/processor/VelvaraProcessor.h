@@ -138,6 +138,11 @@ public:
     EnvelopeCells envelopeCells;
     std::array<ValueCell, 17> globalCells {};
 
+    // The vary model's parameter index behind each cell above (-1 for switches and choices),
+    // so a voice's own offsets apply without any lookup on the audio thread.
+    std::array<std::array<int, 20>, 4> layerVaryIndex {};
+    std::array<int, 17> globalVaryIndex {};
+
     // Positions in layerCells[j] and globalCells.
     enum LayerCell
     {
@@ -154,5 +159,7 @@ public:
     };
 
 private:
+    int varyIndexOf (ValueCell cell) const;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelvaraProcessor)
 };
