@@ -1,9 +1,36 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
+#include "engine/Grain.h"
+#include "engine/LayerParams.h"
+#include "engine/SampleData.h"
+
 namespace velvara
 {
-    // The 64 grain slots of one voice and layer.
+    // The grain slots of one voice and layer, with the clock that starts new grains.
+    // Audio thread only: no allocation, no lock.
     struct GrainPool
     {
+        static constexpr int maxGrains = 64;
+
+        std::array<Grain, maxGrains> grains {};
+        double countdown = 0.0;       // output samples until the next grain start
+        double scanPhase = 0.0;       // 0 <= scanPhase < 1, added to the layer position
+        std::uint32_t dropped = 0;    // grain starts that found no free slot; never reset
+
+        // Starts the grains that fall due in this chunk of n (1..32) samples, adds every sounding
+        // grain into outLeft / outRight and advances the scan phase.
+        void render (const SampleData& sample, const LayerParams& params, int note, double sampleRate,
+                     float* outLeft, float* outRight, int n, juce::Random& random) noexcept;
+
+        // Starts one grain of `length` samples at `offset` in the chunk in the first free slot,
+        // or counts a drop.
+        void spawn (const SampleData& sample, const LayerParams& params, int note, double sampleRate,
+                    int length, int offset, juce::Random& random) noexcept;
+
+        // All grains inactive, countdown and scan phase 0; the dropped count stays.
+        void reset() noexcept;
     };
 }
