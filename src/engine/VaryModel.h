@@ -11,10 +11,18 @@
 namespace lx::vary
 {
     // Per-parameter random deviation ("vary"): depths set by the user, offsets rolled at note-ons.
+    //
+    // Threads: rebuild, cell registration, loadState, depth writes and variedCell belong to the
+    // message thread; tick, refreshCells, roll, publishLive, apply and variedValue run on the audio
+    // thread and neither allocate nor look anything up. Offsets, rngState and the cells are the
+    // audio thread's alone once construction is over.
     class Model
     {
     public:
         static constexpr int maxParameters = 256;
+        static constexpr int defaultRateIndex = 13;     // "1/1"
+        static constexpr int maxRateIndex = 16;
+        static constexpr float maxDepth = 0.5f;
 
         Model();
 
@@ -27,7 +35,40 @@ namespace lx::vary
         // Reads depths and the rate index from the tree's "VARY" child (an empty tree clears them).
         void loadState (const juce::ValueTree& tree);
 
-        std::atomic<int> rateIndex { 13 };
+        // Replaces the generator state (0 is not a valid xorshift state and is swapped for a constant).
+        void setSeed (std::uint32_t seed) noexcept;
+
+        //==============================================================================
+        // Once per block, before rendering: rolls the global offsets at the block's first note-on.
+        void tick (const juce::MidiBuffer& midi) noexcept;
+
+        // Right after tick: every registered cell = its parameter's raw value varied by the global offsets.
+        void refreshCells() noexcept;
+
+        // Fills destination (256 floats) with offsets in -1..1 from rngState; 0 where no depth is set.
+        void roll (float* destination) noexcept;
+
+        // Copies offsets into the live offsets shown by the vary sliders.
+        void publishLive (const float* offsets) noexcept;
+
+        // Parameter index's value varied by offsets[index], in the parameter's normalised space.
+        float apply (int index, float value, const float* offsets) const noexcept;
+
+        // The raw value of parameter index varied by offsets (for index < 0 the caller reads its own cell).
+        float variedValue (int index, const float* offsets) const noexcept;
+
+        // Message thread only (hash lookup): the raw value behind a registered cell varied by offsets,
+        // or the cell's own value when it is not registered.
+        float variedCell (const std::atomic<float>* cell, const float* offsets) const;
+
+        // Recomputes activeCount from the depths.
+        void recount() noexcept;
+
+        // Parameters the model can address: the list's length, at most 256.
+        int parameterCount() const noexcept   { return juce::jmin ((int) params.size(), maxParameters); }
+
+        //==============================================================================
+        std::atomic<int> rateIndex { defaultRateIndex };
         std::vector<juce::RangedAudioParameter*> params;
         juce::BigInteger isInt;
         std::array<std::atomic<float>, maxParameters> depth {};
