@@ -1,1 +1,162 @@
-int main(){return 0;}
+// quorvel-host: loads a VST3 module through JUCE's hosting, as a DAW does, and shows what a
+// host sees of it or renders notes through it into a WAV file.
+//
+//   quorvel-host describe <module.vst3>
+//   quorvel-host render <module.vst3> <out.wav> [--notes 60,64,67] [--seconds 4] [--hold 2]
+//                [--rate 48000] [--block 512] [--program N] [--sample LAYER FILE]...
+
+#include <iostream>
+#include "PluginHost.h"
+
+namespace
+{
+    int usage()
+    {
+        std::cerr << "usage: quorvel-host describe <module.vst3>\n"
+                     "       quorvel-host render <module.vst3> <out.wav> [--notes 60,64,67] [--seconds 4] [--hold 2]\n"
+                     "                    [--rate 48000] [--block 512] [--program N] [--sample LAYER FILE]...\n";
+        return 2;
+    }
+
+    juce::File argumentFile (const juce::String& path)
+    {
+        return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    int describe (const juce::File& module)
+    {
+        auto types = quorvel::host::scan (module);
+
+        if (types.isEmpty())
+        {
+            std::cerr << "No VST3 plug-in found in " << module.getFullPathName() << "\n";
+            return 1;
+        }
+
+        for (auto* d : types)
+            std::cout << "Plug-in:     " << d->name << "\n"
+                      << "Vendor:      " << d->manufacturerName << "\n"
+                      << "Version:     " << d->version << "\n"
+                      << "Category:    " << d->category << "\n"
+                      << "Instrument:  " << (d->isInstrument ? "yes" : "no") << "\n"
+                      << "Inputs:      " << d->numInputChannels << "\n"
+                      << "Outputs:     " << d->numOutputChannels << "\n"
+                      << "Identifier:  " << d->createIdentifierString() << "\n";
+
+        juce::String error;
+        auto instance = quorvel::host::load (module, 48000.0, 512, error);
+
+        if (instance == nullptr)
+        {
+            std::cerr << "Could not instantiate: " << error << "\n";
+            return 1;
+        }
+
+        std::cout << "Programs:    " << instance->getNumPrograms() << "\n";
+        for (int i = 0; i < instance->getNumPrograms(); ++i)
+            std::cout << "  " << juce::String (i).paddedLeft (' ', 3) << "  " << instance->getProgramName (i) << "\n";
+
+        const auto& params = instance->getParameters();
+        std::cout << "Parameters:  " << params.size() << "\n";
+
+        for (auto* p : params)
+            std::cout << "  " << juce::String (p->getParameterIndex()).paddedLeft (' ', 3) << "  "
+                      << p->getName (64).paddedRight (' ', 24) << " default "
+                      << p->getText (p->getDefaultValue(), 32) << " " << p->getLabel() << "\n";
+
+        return 0;
+    }
+
+    int render (const juce::File& module, const juce::StringArray& args)
+    {
+        const auto out = argumentFile (args[2]);
+        juce::Array<int> noteNumbers { 60 };
+        double seconds = 4.0, hold = 2.0, rate = 48000.0;
+        int block = 512, program = -1;
+        std::vector<std::pair<int, juce::File>> samples;
+
+        for (int i = 3; i < args.size(); ++i)
+        {
+            const auto& a = args[i];
+            const auto next = [&] { return i + 1 < args.size() ? args[++i] : juce::String(); };
+
+            if (a == "--notes")
+            {
+                noteNumbers.clear();
+                for (auto& n : juce::StringArray::fromTokens (next(), ",", {}))
+                    noteNumbers.add (n.getIntValue());
+            }
+            else if (a == "--seconds")  seconds = next().getDoubleValue();
+            else if (a == "--hold")     hold = next().getDoubleValue();
+            else if (a == "--rate")     rate = next().getDoubleValue();
+            else if (a == "--block")    block = next().getIntValue();
+            else if (a == "--program")  program = next().getIntValue();
+            else if (a == "--sample")
+            {
+                const int layer = next().getIntValue();
+                samples.emplace_back (layer, argumentFile (next()));
+            }
+            else return usage();
+        }
+
+        if (seconds <= 0.0 || rate <= 0.0 || block <= 0)
+            return usage();
+
+        juce::String error;
+        auto instance = quorvel::host::load (module, rate, block, error);
+
+        if (instance == nullptr)
+        {
+            std::cerr << "Could not instantiate: " << error << "\n";
+            return 1;
+        }
+
+        if (program >= 0)
+            instance->setCurrentProgram (program);
+
+        if (! samples.empty())
+        {
+            auto tree = quorvel::host::stateTree (*instance);
+            auto sampleChild = tree.getOrCreateChildWithName ("SAMPLES", nullptr);
+
+            for (auto& [layer, file] : samples)
+                sampleChild.setProperty ("layer" + juce::String (layer), file.getFullPathName(), nullptr);
+
+            quorvel::host::setStateTree (*instance, tree);
+        }
+
+        std::vector<quorvel::host::Note> notes;
+        for (int n : noteNumbers)
+            notes.push_back ({ n, 0.8f, 0.0, hold });
+
+        const auto buffer = quorvel::host::render (*instance, notes, seconds, rate, block);
+
+        if (! quorvel::host::writeWav (out, buffer, rate))
+        {
+            std::cerr << "Could not write " << out.getFullPathName() << "\n";
+            return 1;
+        }
+
+        std::cout << "Wrote " << out.getFullPathName() << ": " << buffer.getNumSamples() << " frames, peak "
+                  << juce::Decibels::toString (juce::Decibels::gainToDecibels (buffer.getMagnitude (0, buffer.getNumSamples())))
+                  << "\n";
+        return 0;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    juce::StringArray args;
+
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.size() >= 2 && args[0] == "describe")
+        return describe (argumentFile (args[1]));
+
+    if (args.size() >= 3 && args[0] == "render")
+        return render (argumentFile (args[1]), args);
+
+    return usage();
+}
