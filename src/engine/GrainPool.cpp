@@ -28,19 +28,21 @@ namespace velvara
             return (p >= 0.0 && p < frames) ? p : 0.0;   // also catches a NaN
         }
 
-        // (1 - cos (pi x)) / 2 for 0 <= x <= 1, written as (1 + sin (pi (x - 1/2))) / 2 with the sine's
-        // series up to the 11th power: below 3e-8 from the exact value before float rounding.
+        // (1 - cos (pi x)) / 2 for 0 <= x <= 1, as sin^2 (pi x / 2) with the sine's series up to the
+        // 13th power: below 2e-9 from the exact value before float rounding, and exactly 0 at x = 0.
         inline float hannEdge (float x) noexcept
         {
-            const float y = 3.14159265f * (x - 0.5f);
-            const float y2 = y * y;
-            float s = -1.0f / 39916800.0f;              // -1/11!
-            s = s * y2 + 1.0f / 362880.0f;              //  1/9!
-            s = s * y2 - 1.0f / 5040.0f;                // -1/7!
-            s = s * y2 + 1.0f / 120.0f;                 //  1/5!
-            s = s * y2 - 1.0f / 6.0f;                   // -1/3!
-            s = s * y2 + 1.0f;
-            return 0.5f + 0.5f * (s * y);
+            const float z = 1.57079633f * x;
+            const float z2 = z * z;
+            float s = 1.0f / 6227020800.0f;             //  1/13!
+            s = s * z2 - 1.0f / 39916800.0f;            // -1/11!
+            s = s * z2 + 1.0f / 362880.0f;              //  1/9!
+            s = s * z2 - 1.0f / 5040.0f;                // -1/7!
+            s = s * z2 + 1.0f / 120.0f;                 //  1/5!
+            s = s * z2 - 1.0f / 6.0f;                   // -1/3!
+            s = s * z2 + 1.0f;
+            s *= z;
+            return s * s;
         }
     }
 
@@ -158,8 +160,8 @@ namespace velvara
             for (int j = 0; j < count; ++j)
             {
                 const int age = g.age + j;
-                const float x = std::min (1.0f, (float) std::min (age, g.length - age) * edgeScale);
-                gain[j] = hannEdge (x) * norm;
+                const float x = (float) std::min (age, g.length - age) * edgeScale;
+                gain[j] = (x < 1.0f ? hannEdge (x) : 1.0f) * norm;
             }
 
             const double speed = g.speed;
