@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
 
@@ -66,6 +68,8 @@ public:
     // Sample slots (message thread).
     bool loadSample (int layer, const juce::File& file);
     void clearSample (int layer);
+    // Frees replaced sample records that nobody but the retire list holds any more.
+    void releaseRetiredSamples();
 
     // Factory programs and the randomiser (message thread).
     void loadProgram (int index);
@@ -160,6 +164,13 @@ public:
 
 private:
     int varyIndexOf (ValueCell cell) const;
+
+    // A sample record replaced in its slot stays here until the message thread finds it held by
+    // nothing else, so the audio thread never drops the last reference and frees sample memory.
+    void retireSample (std::shared_ptr<const velvara::SampleData> old);
+    void releaseRetiredLocked();
+    std::mutex retireLock;
+    std::vector<std::shared_ptr<const velvara::SampleData>> retiredSamples;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelvaraProcessor)
 };
