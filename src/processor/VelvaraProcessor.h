@@ -172,5 +172,22 @@ private:
     std::mutex retireLock;
     std::vector<std::shared_ptr<const velvara::SampleData>> retiredSamples;
 
+    // Engine helpers (audio thread). Cell reads fall back to the parameter's default when a cell
+    // holds a non-finite value (a host's stray NaN, a corrupt state), so it never reaches the engine.
+    float layerValue (int layer, int cell) const noexcept;
+    float globalValue (int cell) const noexcept;
+    enum EnvelopeField { envelopeDestination = 0, envelopeDepth, envelopeTime, envelopeLoop };
+    float envelopeValue (EnvelopeField field, int envelope) const noexcept;
+    float variedLayerValue (int layer, int cell, const float* offsets) const noexcept;
+    float variedGlobalValue (int cell, const float* offsets) const noexcept;
+    void captureCellDefaults();
+    void advanceModulation (int n) noexcept;
+    void renderSpan (float* outLeft, float* outRight, int start, int end);
+    juce::ADSR::Parameters ampParameters (const velvara::Voice& voice) const noexcept;
+
+    std::array<std::array<float, 20>, 4> layerCellDefaults {};
+    std::array<float, 17> globalCellDefaults {};
+    std::array<float, 4> envelopeCellDefaults {}; // by EnvelopeField, alike for all eight
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelvaraProcessor)
 };

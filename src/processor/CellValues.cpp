@@ -1,0 +1,89 @@
+#include "processor/VelvaraProcessor.h"
+#include "engine/EngineMath.h"
+
+using velvara::finiteOr;
+
+// The engine reads every parameter through these: one pointer read, and a host's stray NaN or
+// infinity (or a state carrying "nan") becomes the parameter's default instead of reaching the engine.
+float VelvaraProcessor::layerValue (int layer, int cell) const noexcept
+{
+    return finiteOr (layerCells[(size_t) layer][(size_t) cell]->load (std::memory_order_relaxed),
+                     layerCellDefaults[(size_t) layer][(size_t) cell]);
+}
+
+float VelvaraProcessor::globalValue (int cell) const noexcept
+{
+    return finiteOr (globalCells[(size_t) cell]->load (std::memory_order_relaxed), globalCellDefaults[(size_t) cell]);
+}
+
+float VelvaraProcessor::envelopeValue (EnvelopeField field, int envelope) const noexcept
+{
+    const auto& cells = field == envelopeDestination ? envelopeCells.destination
+                      : field == envelopeDepth       ? envelopeCells.depth
+                      : field == envelopeTime        ? envelopeCells.time
+                                                     : envelopeCells.loop;
+
+    return finiteOr (cells[(size_t) envelope]->load (std::memory_order_relaxed), envelopeCellDefaults[(size_t) field]);
+}
+
+float VelvaraProcessor::variedLayerValue (int layer, int cell, const float* offsets) const noexcept
+{
+    const int index = layerVaryIndex[(size_t) layer][(size_t) cell];
+
+    if (index < 0)
+        return layerValue (layer, cell);
+
+    return finiteOr (varyModel.variedValue (index, offsets), layerCellDefaults[(size_t) layer][(size_t) cell]);
+}
+
+float VelvaraProcessor::variedGlobalValue (int cell, const float* offsets) const noexcept
+{
+    const int index = globalVaryIndex[(size_t) cell];
+
+    if (index < 0)
+        return globalValue (cell);
+
+    return finiteOr (varyModel.variedValue (index, offsets), globalCellDefaults[(size_t) cell]);
+}
+
+// The plain (denormalised) default of every parameter behind a cell, in the cell tables' order.
+void VelvaraProcessor::captureCellDefaults()
+{
+    using namespace velvara;
+
+    const auto defaultOf = [this] (const juce::String& id)
+    {
+        if (auto* parameter = apvts.getParameter (id))
+            return parameter->convertFrom0to1 (parameter->getDefaultValue());
+
+        return 0.0f;
+    };
+
+    static const char* const layerSuffixes[] = { "level", "pos", "scan", "spray", "size", "density", "pitch",
+                                                 "detune", "reverse", "width", "shape", "keytrack" };
+    static const char* const fxSuffixes[] = { "type", "a", "b", "mix" };
+
+    for (int j = 0; j < numLayers; ++j)
+    {
+        auto& defaults = layerCellDefaults[(size_t) j];
+
+        for (int i = 0; i < 12; ++i)
+            defaults[(size_t) i] = defaultOf (layerParamId (j, layerSuffixes[i]));
+
+        for (int slot = 0; slot < numFxSlots; ++slot)
+            for (int field = 0; field < 4; ++field)
+                defaults[(size_t) (cellFxType + 2 * field + slot)] = defaultOf (fxParamId (j, slot, fxSuffixes[field]));
+    }
+
+    static const char* const globalIds[] = { "morph_x", "morph_y", "path_on", "path_rate", "path_mode", "path_retrig",
+                                             "amp_a", "amp_d", "amp_s", "amp_r", "voices", "vel_sens",
+                                             "rev_size", "rev_damp", "rev_width", "rev_mix", "master" };
+
+    for (size_t i = 0; i < globalCellDefaults.size(); ++i)
+        globalCellDefaults[i] = defaultOf (globalIds[i]);
+
+    static const char* const envelopeSuffixes[] = { "dest", "depth", "time", "loop" };
+
+    for (size_t field = 0; field < envelopeCellDefaults.size(); ++field)
+        envelopeCellDefaults[field] = defaultOf (envParamId (0, envelopeSuffixes[field]));
+}
