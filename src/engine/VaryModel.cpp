@@ -89,9 +89,11 @@ namespace lx::vary
     }
 
     //==============================================================================
+    // The audio side uses relaxed atomics: each value stands alone and only has to arrive whole,
+    // and a sequentially consistent store per cell would cost more than the rest of the refresh.
     void Model::tick (const juce::MidiBuffer& midi) noexcept
     {
-        if (activeCount.load() < 1)
+        if (activeCount.load (std::memory_order_relaxed) < 1)
         {
             offsets.fill (0.0f);
             return;
@@ -115,7 +117,8 @@ namespace lx::vary
 
         for (int i = 0; i < count; ++i)
             if (auto* cell = cells[(size_t) i].get(); cell != nullptr && raw[(size_t) i] != nullptr)
-                cell->store (apply (i, raw[(size_t) i]->load(), offsets.data()));
+                cell->store (apply (i, raw[(size_t) i]->load (std::memory_order_relaxed), offsets.data()),
+                             std::memory_order_relaxed);
     }
 
     void Model::roll (float* destination) noexcept
@@ -125,7 +128,7 @@ namespace lx::vary
 
         for (int i = 0; i < count; ++i)
         {
-            if (depth[(size_t) i].load() > 0.0f)
+            if (depth[(size_t) i].load (std::memory_order_relaxed) > 0.0f)
             {
                 s ^= s << 13;
                 s ^= s >> 17;
@@ -150,7 +153,7 @@ namespace lx::vary
         const int count = parameterCount();
 
         for (int i = 0; i < count; ++i)
-            live[(size_t) i].store (source[i]);
+            live[(size_t) i].store (source[i], std::memory_order_relaxed);
     }
 
     float Model::apply (int index, float value, const float* source) const noexcept
@@ -158,7 +161,7 @@ namespace lx::vary
         if (index < 0 || index >= parameterCount())
             return value;
 
-        const float d = depth[(size_t) index].load();
+        const float d = depth[(size_t) index].load (std::memory_order_relaxed);
         const float offset = source[index];
         const auto* param = params[(size_t) index];
 
@@ -178,7 +181,7 @@ namespace lx::vary
             return 0.0f;
 
         if (index < (int) raw.size() && raw[(size_t) index] != nullptr)
-            return apply (index, raw[(size_t) index]->load(), source);
+            return apply (index, raw[(size_t) index]->load (std::memory_order_relaxed), source);
 
         // Not registered as a cell: the parameter's own (atomic) value.
         if (const auto* param = params[(size_t) index])
