@@ -19,6 +19,8 @@ namespace
         std::map<int, int> envelopeShapes;   // envelope -> envelope preset, where not the default
     };
 
+    void PrintTo (const ProgramTable& table, std::ostream* os) { *os << table.name; }
+
     juce::String layerId (int layer, const char* suffix) { return velvara::layerParamId (layer, suffix); }
 
     // One layer's grain columns: position, size, density, pitch, spray, reverse, width, window, scan, pitch rand.

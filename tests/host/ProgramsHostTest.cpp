@@ -1,0 +1,107 @@
+#include <map>
+#include "host/HostFixture.h"
+
+using namespace host_tests;
+
+namespace
+{
+    using Values = std::map<juce::String, double>;
+
+    juce::String layerId (int layer, const juce::String& suffix) { return "l" + juce::String (layer + 1) + "_" + suffix; }
+
+    // "Reverse Choir" by its tables: every parameter it writes, as real values (choices by index).
+    Values reverseChoir()
+    {
+        Values values;
+        const char* const grainIds[] = { "pos", "size", "density", "pitch", "spray", "reverse", "width", "shape", "scan", "detune" };
+        const double pitches[] = { 0, -12, 7, 0 };
+
+        for (int layer = 0; layer < 4; ++layer)
+        {
+            const double grain[] = { 0.4, 600, 18, pitches[layer], 0.1, 1.0, 0.7, 0, 0.02, 0.1 };
+
+            for (size_t i = 0; i < std::size (grain); ++i)
+                values[layerId (layer, grainIds[i])] = grain[i];
+        }
+
+        values["l1_fx1type"] = 1;   // Low Pass
+        values["l1_fx1a"] = 0.6;
+        values["l1_fx1b"] = 0.2;
+        values["l1_fx1mix"] = 1.0;
+        values["e1_dest"] = 1;      // A Position
+        values["e1_depth"] = 0.2;
+        values["e1_time"] = 8;
+        values["e1_loop"] = 1;
+        values["amp_a"] = 2;
+        values["amp_r"] = 6;
+        values["rev_mix"] = 0.5;
+        values["path_mode"] = 1;    // Ping-Pong
+        return values;
+    }
+
+    Values parameterValues (const juce::ValueTree& state)
+    {
+        Values values;
+
+        for (const auto& child : state)
+            if (child.hasType ("PARAM"))
+                values[child["id"].toString()] = (double) child["value"];
+
+        return values;
+    }
+}
+
+TEST (Programs, HostSeesTheTenProgramNamesInOrder)
+{
+    auto instance = loadInstrument();
+    ASSERT_NE (instance, nullptr);
+
+    const juce::StringArray expected { "Init", "Slow Mirror Drift", "Glass Scatter", "Reverse Choir", "Broken Machines",
+                                       "Tidal Pad", "Stutter Morph", "Octave Rain", "Metal Breath", "Frozen Swell" };
+
+    ASSERT_EQ (instance->getNumPrograms(), expected.size());
+
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ (instance->getProgramName (i), expected[i]) << i;
+
+    EXPECT_EQ (instance->getCurrentProgram(), 0);
+}
+
+// Selected by the host over another program, a program leaves exactly its table's values, the
+// defaults (a fresh instance's "Init") everywhere else, and its own shapes in the saved state.
+TEST (Programs, ProgramSelectedByTheHostSetsItsTable)
+{
+    auto fresh = loadInstrument();
+    auto instance = loadInstrument();
+    ASSERT_NE (fresh, nullptr);
+    ASSERT_NE (instance, nullptr);
+
+    instance->setCurrentProgram (4);
+    instance->setCurrentProgram (3);
+    EXPECT_EQ (instance->getCurrentProgram(), 3);
+
+    const auto defaultState = quorvel::host::stateTree (*fresh);
+    const auto state = quorvel::host::stateTree (*instance);
+    const auto defaults = parameterValues (defaultState);
+    const auto values = parameterValues (state);
+    const auto expected = reverseChoir();
+
+    ASSERT_EQ ((int) values.size(), numInstrumentParameters);
+    ASSERT_EQ (values.size(), defaults.size());
+
+    for (const auto& [id, value] : values)
+    {
+        const auto found = expected.find (id);
+        const auto want = found != expected.end() ? found->second : defaults.at (id);
+        EXPECT_NEAR (value, want, 1.0e-5 * juce::jmax (1.0, std::abs (want))) << id;
+    }
+
+    const auto shapes = state.getChildWithName ("SHAPES");
+    const auto defaultShapes = defaultState.getChildWithName ("SHAPES");
+
+    EXPECT_EQ (shapes["path"].toString(), "0.0500,0.0500;0.9500,0.9500");              // Diagonal
+    EXPECT_EQ (shapes["env1"].toString(), "0.0000,0.0000;0.5000,1.0000;1.0000,0.0000"); // Triangle
+
+    for (int e = 2; e <= 8; ++e)
+        EXPECT_EQ (shapes["env" + juce::String (e)].toString(), defaultShapes["env" + juce::String (e)].toString()) << e;
+}
