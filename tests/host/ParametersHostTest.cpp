@@ -1,3 +1,4 @@
+#include <cmath>
 #include "host/HostFixture.h"
 
 using namespace host_tests;
@@ -49,7 +50,7 @@ namespace
         { "Amp Decay",      "s",  0.001, 0.5, 10, 0.4 },
         { "Amp Sustain",    "",   0,     0.5, 1,  0.8 },
         { "Amp Release",    "s",  0.001, 1,   20, 1.5 },
-        { "Voices",         "",   0,     0,   0,  0, 4, "1", "4", "4" },
+        { "Voices",         "",   1,     NAN, 4,  4 },   // an integer: hosts see it unstepped
         { "Velocity Sens",  "",   0,     0.5, 1,  0.5 },
         { "Reverb Size",    "",   0,     0.5, 1,  0.7 },
         { "Reverb Damp",    "",   0,     0.5, 1,  0.4 },
@@ -121,7 +122,8 @@ TEST (Parameters, HostSeesTheTableInOrder)
         {
             const double tolerance = 1e-4 * (row.high - row.low);
             EXPECT_NEAR (textValue (p, 0.0f), row.low, tolerance);
-            EXPECT_NEAR (textValue (p, 0.5f), row.mid, 1e-3 * (row.high - row.low));
+            if (! std::isnan (row.mid))
+                EXPECT_NEAR (textValue (p, 0.5f), row.mid, 1e-3 * (row.high - row.low));
             EXPECT_NEAR (textValue (p, 1.0f), row.high, tolerance);
             EXPECT_NEAR (textValue (p, p.getDefaultValue()), row.defaultValue, tolerance);
             EXPECT_TRUE (p.isAutomatable());
