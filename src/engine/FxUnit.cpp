@@ -78,30 +78,31 @@ namespace velvara
             default:         dry = 1.0f; band = -k; break;   // notch
         }
 
-        float* const channels[] = { left, right };
+        // Both channels in one pass: their two recursions overlap instead of running back to back.
+        auto l1 = svfState[0][0], l2 = svfState[0][1];
+        auto r1 = svfState[1][0], r2 = svfState[1][1];
 
-        for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < n; ++i)
         {
-            auto* x = channels[ch];
-            auto s1 = svfState[(size_t) ch][0];
-            auto s2 = svfState[(size_t) ch][1];
+            const auto inL = left[i];
+            const auto inR = right[i];
+            const auto wL = inL - l2;
+            const auto wR = inR - r2;
+            const auto bpL = a1 * l1 + a2 * wL;
+            const auto bpR = a1 * r1 + a2 * wR;
+            const auto lpL = l2 + a2 * l1 + a3 * wL;
+            const auto lpR = r2 + a2 * r1 + a3 * wR;
+            l1 = 2.0f * bpL - l1;
+            r1 = 2.0f * bpR - r1;
+            l2 = 2.0f * lpL - l2;
+            r2 = 2.0f * lpR - r2;
 
-            for (int i = 0; i < n; ++i)
-            {
-                const auto in = x[i];
-                const auto w = in - s2;
-                const auto bp = a1 * s1 + a2 * w;
-                const auto lp = s2 + a2 * s1 + a3 * w;
-                s1 = 2.0f * bp - s1;
-                s2 = 2.0f * lp - s2;
-
-                const auto wet = dry * in + band * bp + low * lp;
-                x[i] = in + mix * (wet - in);
-            }
-
-            svfState[(size_t) ch][0] = s1;
-            svfState[(size_t) ch][1] = s2;
+            left[i] = inL + mix * (dry * inL + band * bpL + low * lpL - inL);
+            right[i] = inR + mix * (dry * inR + band * bpR + low * lpR - inR);
         }
+
+        svfState[0] = { l1, l2 };
+        svfState[1] = { r1, r2 };
     }
 
     // tanh shaper normalised to reach 1 at full scale, then a one-pole low-pass to tame the harmonics.
