@@ -61,6 +61,9 @@ TEST_P (PlayNote, ASampleInLayerASoundsAndDecays)
     juce::ValueTree samples ("SAMPLES");
     samples.setProperty ("layer1", wav.getFullPathName(), nullptr);
     state.appendChild (samples, nullptr);
+    setParameter (state, "path_on", 0.0);     // the morph point on layer A
+    setParameter (state, "morph_x", 0.0);
+    setParameter (state, "morph_y", 0.0);
     setParameter (state, "amp_a", 0.01);
     setParameter (state, "amp_r", 0.2);
     quorvel::host::setStateTree (*instance, state);
@@ -70,7 +73,7 @@ TEST_P (PlayNote, ASampleInLayerASoundsAndDecays)
 
     const double held = rms (output, sampleRate, 0.25, 0.5);
     const double tail = rms (output, sampleRate, 1.25, 1.5);
-    EXPECT_GT (held, 0.005);
+    EXPECT_GT (held, 0.02);
     EXPECT_LT (tail, held * 0.1);
 }
 
