@@ -426,13 +426,19 @@ TEST (HostState, ParameterChildrenFromOutside)
         EXPECT_TRUE (paramChild (p.buildState(), "l2_size").hasProperty ("value"));
     }
 
-    // A child without a value sets its parameter to the default.
+    // A child without a value sets its parameter to the default, and the next save writes the value
+    // again, also for a parameter that already stood at its default.
     level.setValueNotifyingHost (0.9f);
     auto tree = p.buildState();
     paramChild (tree, "l1_level").removeProperty ("value", nullptr);
+    paramChild (tree, "l1_pos").removeProperty ("value", nullptr);
     p.applyState (tree);
     EXPECT_FLOAT_EQ (raw (p, "l1_level"), 0.8f);
-    EXPECT_TRUE (paramChild (p.buildState(), "l1_level").hasProperty ("value"));
+    EXPECT_FLOAT_EQ (raw (p, "l1_pos"), 0.25f);
+
+    const auto saved = p.buildState();
+    EXPECT_TRUE (paramChild (saved, "l1_level").hasProperty ("value"));
+    EXPECT_TRUE (paramChild (saved, "l1_pos").hasProperty ("value"));
 }
 
 TEST (HostState, ShapesAndSamplesStayWhenTheTreeHasNone)
