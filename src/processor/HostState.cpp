@@ -73,7 +73,7 @@ namespace
         if (const auto current = processor.samples[(size_t) layer].load(); current != nullptr && current->path == path)
             return;
 
-        // The File constructor would take a relative path as relative to nothing.
+        // A relative path (one saved on another system) would resolve against the host's working folder.
         if (! juce::File::isAbsolutePath (path))
         {
             processor.clearSample (layer);
