@@ -1,7 +1,13 @@
 #include "engine/GrainPool.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+#if JUCE_USE_SSE_INTRINSICS
+ #include <xmmintrin.h>
+#endif
 
 namespace velvara
 {
@@ -10,39 +16,83 @@ namespace velvara
         constexpr double pi = 3.14159265358979323846;
         constexpr int maxChunk = 32;
 
-        // Wraps a read position into 0 <= p < frames. A tiny negative position plus a whole number
-        // of lengths can round up to exactly `frames`, so the upper wrap runs after the lower one.
+        // Wraps a read position into 0 <= p < frames (the same as adding whole lengths to a negative
+        // position or taking the remainder of a long one, up to rounding). A tiny negative position
+        // plus one length can round up to exactly `frames`: that must wrap again, to 0, or frame
+        // `frames` would be read.
         inline double wrapPosition (double p, double frames) noexcept
         {
-            if (p < 0.0)
-            {
-                p += std::ceil (-p / frames) * frames;
+            if (p >= 0.0 && p < frames)
+                return p;
 
-                if (p < 0.0)
-                    p += frames;
-            }
+            p -= std::floor (p / frames) * frames;
+
+            if (p < 0.0)
+                p += frames;
 
             if (p >= frames)
-                p = std::fmod (p, frames);
+                p -= frames;
 
-            return (p >= 0.0 && p < frames) ? p : 0.0;   // also catches a NaN
+            return (p >= 0.0 && p < frames) ? p : 0.0;   // also catches a NaN or an infinity
         }
 
-        // (1 - cos (pi x)) / 2 for 0 <= x <= 1, as sin^2 (pi x / 2) with the sine's series up to the
-        // 13th power: below 2e-9 from the exact value before float rounding, and exactly 0 at x = 0.
+        // (1 - cos (pi x)) / 2 for 0 <= x <= 1, as 1 - cos^2 (pi x / 2) with the cosine's series up to
+        // the 12th power: within 1e-8 of the exact value before float rounding (2e-7 after), and
+        // exactly 0 at x = 0 and exactly 1 at x = 1.
         inline float hannEdge (float x) noexcept
         {
             const float z = 1.57079633f * x;
             const float z2 = z * z;
-            float s = 1.0f / 6227020800.0f;             //  1/13!
-            s = s * z2 - 1.0f / 39916800.0f;            // -1/11!
-            s = s * z2 + 1.0f / 362880.0f;              //  1/9!
-            s = s * z2 - 1.0f / 5040.0f;                // -1/7!
-            s = s * z2 + 1.0f / 120.0f;                 //  1/5!
-            s = s * z2 - 1.0f / 6.0f;                   // -1/3!
-            s = s * z2 + 1.0f;
-            s *= z;
-            return s * s;
+            float c = 1.0f / 479001600.0f;          //  1/12!
+            c = c * z2 - 1.0f / 3628800.0f;         // -1/10!
+            c = c * z2 + 1.0f / 40320.0f;           //  1/8!
+            c = c * z2 - 1.0f / 720.0f;             // -1/6!
+            c = c * z2 + 1.0f / 24.0f;              //  1/4!
+            c = c * z2 - 0.5f;                      // -1/2!
+            c = c * z2 + 1.0f;
+            return 1.0f - c * c;
+        }
+
+        // out[j] += (c[k] + (c[k + 1] - c[k]) x f) x gain[j] with k = index[j], f = fraction[j]. Four at a
+        // time where SSE is there: each frame pair k, k + 1 is one 64-bit load, then the arithmetic is
+        // the scalar one, in the same order.
+        inline void addInterpolated (const float* c, const int* index, const float* fraction, const float* gain,
+                                     float* out, int count) noexcept
+        {
+            int j = 0;
+
+           #if JUCE_USE_SSE_INTRINSICS
+            const auto pair = [c] (__m128 into, int k, bool high)
+            {
+                const auto* frames = reinterpret_cast<const __m64*> (c + k);
+                return high ? _mm_loadh_pi (into, frames) : _mm_loadl_pi (into, frames);
+            };
+
+            for (; j + 4 <= count; j += 4)
+            {
+                const auto low  = pair (pair (_mm_setzero_ps(), index[j],     false), index[j + 1], true);
+                const auto high = pair (pair (_mm_setzero_ps(), index[j + 2], false), index[j + 3], true);
+                const auto a = _mm_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0));
+                const auto b = _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
+                const auto value = _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), _mm_loadu_ps (fraction + j)));
+                _mm_storeu_ps (out + j, _mm_add_ps (_mm_loadu_ps (out + j), _mm_mul_ps (value, _mm_loadu_ps (gain + j))));
+            }
+           #endif
+
+            for (; j < count; ++j)
+            {
+                const int k = index[j];
+                out[j] += (c[k] + (c[k + 1] - c[k]) * fraction[j]) * gain[j];
+            }
+        }
+
+        // min (x, 1) for x >= 0, compared as integers: a float compare would keep the window loop
+        // from vectorising (it may trap), and the bit patterns of non-negative floats order alike.
+        inline float clampToOne (float x) noexcept
+        {
+            constexpr auto oneBits = std::bit_cast<std::int32_t> (1.0f);
+            const auto bits = std::bit_cast<std::int32_t> (x);
+            return std::bit_cast<float> (bits < oneBits ? bits : oneBits);
         }
     }
 
@@ -154,36 +204,48 @@ namespace velvara
 
             // Window gains for this run, with the overlap normalisation folded in. The edges reach
             // w = 1 at age = taper x length, measured from either end.
-            float gain[maxChunk];
+            float gainLeft[maxChunk], gainRight[maxChunk];
             const float edgeScale = (float) (1.0 / ((double) taper * g.length));
+            const float gl = g.gainLeft;
+            const float gr = g.gainRight;
+            const int firstAge = g.age;
+            const int grainLength = g.length;
 
             for (int j = 0; j < count; ++j)
             {
-                const int age = g.age + j;
-                const float x = (float) std::min (age, g.length - age) * edgeScale;
-                gain[j] = (x < 1.0f ? hannEdge (x) : 1.0f) * norm;
+                const int age = firstAge + j;
+                const int fromEnd = grainLength - age;
+                const float w = hannEdge (clampToOne ((float) std::min (age, fromEnd) * edgeScale)) * norm;
+                gainLeft[j] = w * gl;
+                gainRight[j] = w * gr;
             }
 
             const double speed = g.speed;
             const double p0 = wrapPosition (g.position, framesD);
             const double pLast = p0 + (count - 1) * speed;
-            const float gl = g.gainLeft;
-            const float gr = g.gainRight;
             float* left = outLeft + begin;
             float* right = outRight + begin;
 
-            if (std::min (p0, pLast) >= 0.0 && std::max (p0, pLast) < framesD - 1.0)
+            if (std::min (p0, pLast) >= 1.0 && std::max (p0, pLast) < framesD - 2.0 && std::abs (speed) < 65536.0)
             {
-                // No wrap inside this run: every frame k has a successor k + 1.
+                // No wrap inside this run. The read position steps in 32.32 fixed point from its exact
+                // start, drifting less than 1e-8 frames over a chunk; the margin of a frame at each
+                // end keeps every k and its successor k + 1 inside the sample.
+                const int base = (int) p0;
+                auto position = (std::int64_t) ((p0 - base) * 4294967296.0);
+                const auto step = (std::int64_t) std::llround (speed * 4294967296.0);
+                int index[maxChunk];
+                float fraction[maxChunk];
+
                 for (int j = 0; j < count; ++j)
                 {
-                    const double p = p0 + j * speed;
-                    const int k = (int) p;
-                    const float f = (float) (p - k);
-                    const float w = gain[j];
-                    left[j]  += (c0[k] + (c0[k + 1] - c0[k]) * f) * w * gl;
-                    right[j] += (c1[k] + (c1[k + 1] - c1[k]) * f) * w * gr;
+                    index[j] = base + (int) (position >> 32);
+                    fraction[j] = (float) (int) ((position >> 8) & 0xffffff) * (1.0f / 16777216.0f);
+                    position += step;
                 }
+
+                addInterpolated (c0, index, fraction, gainLeft, left, count);
+                addInterpolated (c1, index, fraction, gainRight, right, count);
             }
             else
             {
@@ -193,9 +255,8 @@ namespace velvara
                     const int k = (int) p;
                     const int k1 = k + 1 < frames ? k + 1 : 0;
                     const float f = (float) (p - k);
-                    const float w = gain[j];
-                    left[j]  += (c0[k] + (c0[k1] - c0[k]) * f) * w * gl;
-                    right[j] += (c1[k] + (c1[k1] - c1[k]) * f) * w * gr;
+                    left[j]  += (c0[k] + (c0[k1] - c0[k]) * f) * gainLeft[j];
+                    right[j] += (c1[k] + (c1[k1] - c1[k]) * f) * gainRight[j];
                 }
             }
 

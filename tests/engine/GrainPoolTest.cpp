@@ -404,13 +404,115 @@ INSTANTIATE_TEST_SUITE_P (GrainPool, GrainReads, ::testing::Values (
     // A tiny negative position plus one length rounds to exactly 100: it must read frame 0.
     ReadCase { "tiny negative position",      -1.0e-17, -1.0, { 0.0, 99.0, 98.0 } },
     ReadCase { "exact multiple of the length", 300.0, 1.0, { 0.0, 1.0, 2.0 } },
-    ReadCase { "faster than the sample",      3.0, 250.5, { 3.0, 53.5, 4.0, 54.5 } }
+    ReadCase { "faster than the sample",      3.0, 250.5, { 3.0, 53.5, 4.0, 54.5 } },
+    ReadCase { "slow forward inside",         10.3, 0.7, { 10.3, 11.0, 11.7, 12.4, 13.1, 13.8, 14.5, 15.2, 15.9 } },
+    ReadCase { "reverse inside",              80.6, -1.3, { 80.6, 79.3, 78.0, 76.7, 75.4, 74.1, 72.8, 71.5, 70.2 } }
 ), [] (const ::testing::TestParamInfo<ReadCase>& testCase)
 {
     auto name = juce::String (testCase.param.name).replaceCharacter (' ', '_').retainCharacters (
         "abcdefghijklmnopqrstuvwxyz0123456789_");
     return name.toStdString();
 });
+
+TEST (GrainPool, MatchesThePlainPerSampleAlgorithm)
+{
+    // The pool computes its window by polynomial and steps read positions in fixed point inside a
+    // chunk; here it is held against the plain per-sample form (cosine window, wrapped double
+    // positions) on random settings, with grains started identically in both.
+    const int frames = 3000;
+    juce::Random noise (21);
+    const auto sample = makeSample (frames, 44100.0, [&] (int, int) { return noise.nextFloat() * 2.0f - 1.0f; });
+    const auto* c0 = sample.buffer.getReadPointer (0);
+    const auto* c1 = sample.buffer.getReadPointer (1);
+    juce::Random settings (99);
+    double worst = 0.0;
+
+    for (int set = 0; set < 24; ++set)
+    {
+        LayerParams params;
+        params.position = settings.nextFloat();
+        params.scan = settings.nextFloat() * 2.0f - 1.0f;
+        params.spray = settings.nextFloat();
+        params.size = 5.0f + settings.nextFloat() * 400.0f;
+        params.density = 1.0f + settings.nextFloat() * 150.0f;
+        params.pitch = settings.nextFloat() * 48.0f - 24.0f;
+        params.detune = settings.nextFloat() * 3.0f;
+        params.reverse = settings.nextFloat();
+        params.width = settings.nextFloat();
+        params.window = settings.nextFloat();
+        params.keytrack = settings.nextBool();
+        const int note = 36 + settings.nextInt (48);
+
+        GrainPool pool, plain;
+        juce::Random random (set), plainRandom (set);
+
+        for (int block = 0; block < 300; ++block)
+        {
+            const int n = 1 + settings.nextInt (chunk);
+            float left[chunk] {}, right[chunk] {}, plainLeft[chunk] {}, plainRight[chunk] {};
+            pool.render (sample, params, note, 48000.0, left, right, n, random);
+
+            // The plain form of the same chunk.
+            const float overlap = std::max (1.0f, params.size * params.density * 0.001f);
+            const double norm = 1.0 / std::sqrt ((double) overlap);
+            const int length = std::max (16, (int) (params.size * 0.001 * 48000.0));
+
+            for (int i = 0; i < n; ++i)
+            {
+                plain.countdown -= 1.0;
+
+                if (plain.countdown <= 0.0)
+                {
+                    plain.spawn (sample, params, note, 48000.0, length, i, plainRandom);
+                    plain.countdown += 48000.0 / params.density * (1.0 + (plainRandom.nextFloat() - 0.5) * params.spray);
+                }
+            }
+
+            const double scanned = plain.scanPhase + params.scan * 0.25 * n / 48000.0;
+            plain.scanPhase = scanned - std::floor (scanned);
+            const float taper = (1.0f - 0.95f * params.window) / 2.0f;
+
+            for (auto& g : plain.grains)
+            {
+                for (int i = g.startOffset; g.active && i < n; ++i)
+                {
+                    const double u = (double) g.age / g.length;
+                    double w = 1.0;
+
+                    if (u < taper)
+                        w = 0.5 * (1.0 - std::cos (pi * u / taper));
+                    else if (u > 1.0 - taper)
+                        w = 0.5 * (1.0 - std::cos (pi * (1.0 - u) / taper));
+
+                    double p = g.position;
+                    if (p < 0.0)     p += std::ceil (-p / frames) * frames;
+                    if (p >= frames) p = std::fmod (p, frames);
+
+                    const int k = (int) p;
+                    const int k1 = (k + 1) % frames;
+                    const double f = p - k;
+                    plainLeft[i]  += (float) ((c0[k] + (c0[k1] - c0[k]) * f) * w * norm * g.gainLeft);
+                    plainRight[i] += (float) ((c1[k] + (c1[k1] - c1[k]) * f) * w * norm * g.gainRight);
+
+                    g.position += g.speed;
+                    g.active = ++g.age < g.length;
+                }
+
+                g.startOffset = 0;
+            }
+
+            for (int i = 0; i < n; ++i)
+            {
+                worst = std::max (worst, (double) std::abs (left[i] - plainLeft[i]));
+                worst = std::max (worst, (double) std::abs (right[i] - plainRight[i]));
+            }
+        }
+
+        EXPECT_EQ (activeGrains (pool), activeGrains (plain)) << "setting " << set;
+    }
+
+    EXPECT_LT (worst, 1e-6);
+}
 
 TEST (GrainPool, TinySampleReadsStayInRange)
 {
