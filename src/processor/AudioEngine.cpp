@@ -79,7 +79,7 @@ void VelvaraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     buffer.clear();
 
-    if (buffer.getNumChannels() < 2 || n <= 0)
+    if (buffer.getNumChannels() < 2)
         return;
 
     // A releasing voice keeps the parameters it had at its note-off: setting them again would make
@@ -110,6 +110,10 @@ void VelvaraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     if (pos < n)
         renderSpan (left, right, pos, n);
+
+    // Some hosts deliver events in a block without samples: it only handles its MIDI.
+    if (n == 0)
+        return;
 
     const float wet = modulatedValue (globalValue (globalRevMix), globalDestination (targetReverbMix));
     juce::dsp::Reverb::Parameters reverbParameters;

@@ -170,6 +170,18 @@ TEST (AudioEngine, LoweringVoicesSilencesTheVoicesAboveOnlyAtTheNextNoteOn)
 }
 
 //==============================================================================
+TEST (AudioEngine, ABlockWithoutSamplesStillDeliversItsNotes)
+{
+    Engine engine;
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    const auto output = engine.render (0, midi);
+
+    EXPECT_EQ (engine.processor.engineVoices[0].note, 60);
+    EXPECT_TRUE (engine.processor.engineVoices[0].gate);
+    EXPECT_EQ (engine.processor.sampleClock, 0u);
+}
+
 TEST (AudioEngine, VelocityZeroReleasesLikeANoteOff)
 {
     Engine engine;
