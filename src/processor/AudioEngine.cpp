@@ -70,11 +70,13 @@ void VelvaraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     varyModel.tick (midi);
     varyModel.refreshCells();
 
-    if (n > layerBus.getNumSamples())
+    // The work buffers only ever hold one chunk, and preparation makes them at least 64 long, so a
+    // block longer than prepared needs no growth here; only an unprepared engine allocates.
+    if (layerBus.getNumSamples() < maxChunk)
     {
-        layerBus.setSize (numBusChannels, n);
-        grainBuffer.setSize (2, n);
-        envBuffer.setSize (1, n);
+        layerBus.setSize (numBusChannels, maxChunk);
+        grainBuffer.setSize (2, maxChunk);
+        envBuffer.setSize (1, maxChunk);
     }
 
     buffer.clear();

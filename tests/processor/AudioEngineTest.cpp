@@ -182,6 +182,18 @@ TEST (AudioEngine, ABlockWithoutSamplesStillDeliversItsNotes)
     EXPECT_EQ (engine.processor.sampleClock, 0u);
 }
 
+TEST (AudioEngine, ABlockLongerThanPreparedRendersWithoutGrowingTheWorkBuffers)
+{
+    Engine engine (48000.0, 256);
+    engine.load (0, makeSine());
+    engine.play (60, 512);
+    const auto output = engine.render (8192);
+
+    EXPECT_GT (peak (output), 0.01f);
+    EXPECT_TRUE (allFinite (output));
+    EXPECT_EQ (engine.processor.layerBus.getNumSamples(), 256);
+}
+
 TEST (AudioEngine, VelocityZeroReleasesLikeANoteOff)
 {
     Engine engine;
