@@ -229,8 +229,8 @@ namespace velvara
             if (std::min (p0, pLast) >= 1.0 && std::max (p0, pLast) < framesD - 2.0 && std::abs (speed) < 65536.0)
             {
                 // No wrap inside this run. The read position steps in 32.32 fixed point from its exact
-                // start, drifting less than 1e-8 frames over a chunk; the margin of a frame at each
-                // end keeps every k and its successor k + 1 inside the sample.
+                // start (drifting less than 1e-8 frames over a chunk), the interpolation fraction kept
+                // to 24 bits; the margin of a frame at each end keeps every k and k + 1 inside the sample.
                 const int base = (int) p0;
                 auto position = (std::int64_t) ((p0 - base) * 4294967296.0);
                 const auto step = (std::int64_t) std::llround (speed * 4294967296.0);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "processor/SampleLoading.h"
 #include "processor/VelvaraProcessor.h"
@@ -41,6 +42,9 @@ namespace
         {
             furthestFrameRead = std::max (furthestFrameRead, start + count);
 
+            if (throwsOutOfMemory)
+                throw std::bad_alloc();
+
             for (int ch = 0; ch < numDest; ++ch)
                 if (auto* out = reinterpret_cast<float*> (dest[ch]))
                     for (int i = 0; i < count; ++i)
@@ -54,6 +58,7 @@ namespace
             return (float) (frame % 1000) * 0.001f + (float) ch;
         };
         bool succeed = true;
+        bool throwsOutOfMemory = false;
         juce::int64 furthestFrameRead = 0;
     };
 }
@@ -206,21 +211,23 @@ TEST (SampleSlots, LongSourceIsCutToTheFrameLimit)
 
 TEST (SampleSlots, UnusableReadersGiveNoRecord)
 {
-    struct Case { const char* name; juce::int64 frames; unsigned int channels; double rate; bool readSucceeds; };
+    struct Case { const char* name; juce::int64 frames; unsigned int channels; double rate; bool readSucceeds, throws; };
     const Case cases[] = {
-        { "no channels",        100, 0, 48000.0, true },
-        { "zero rate",          100, 2, 0.0, true },
-        { "negative rate",      100, 2, -44100.0, true },
-        { "NaN rate",           100, 2, std::numeric_limits<double>::quiet_NaN(), true },
-        { "infinite rate",      100, 2, std::numeric_limits<double>::infinity(), true },
-        { "one frame",          1,   2, 48000.0, true },
-        { "failed decode",      100, 2, 48000.0, false },
+        { "no channels",        100, 0, 48000.0, true, false },
+        { "zero rate",          100, 2, 0.0, true, false },
+        { "negative rate",      100, 2, -44100.0, true, false },
+        { "NaN rate",           100, 2, std::numeric_limits<double>::quiet_NaN(), true, false },
+        { "infinite rate",      100, 2, std::numeric_limits<double>::infinity(), true, false },
+        { "one frame",          1,   2, 48000.0, true, false },
+        { "failed decode",      100, 2, 48000.0, false, false },
+        { "out of memory",      100, 2, 48000.0, true, true },
     };
 
     for (const auto& c : cases)
     {
         FakeReader reader (c.frames, c.channels, c.rate);
         reader.succeed = c.readSucceeds;
+        reader.throwsOutOfMemory = c.throws;
         EXPECT_EQ (velvara::readSampleData (reader, "/x.wav"), nullptr) << c.name;
     }
 }
