@@ -21,6 +21,7 @@ namespace velvara
         driveState.fill (0.0f);
         foldOut.fill (0.0f);
         foldPrev.fill (0.0f);
+        foldSettled = false;
         crushHold.fill (0.0f);
         crushCounter = 0;
         ringPhase = 0.0;
@@ -137,6 +138,14 @@ namespace velvara
     {
         const auto bias = 0.8f * b;
         const auto gain = (1.0f + 12.0f * a) * juce::MathConstants<float>::halfPi;
+
+        // A reset blocker starts settled on silence: the bias alone folds to a constant, which would
+        // otherwise leave as a click out of silence at every start and every switch to Fold.
+        if (! foldSettled)
+        {
+            foldPrev.fill (std::sin (bias * gain));
+            foldSettled = true;
+        }
 
         float* const channels[] = { left, right };
 

@@ -27,6 +27,7 @@ namespace velvara
         std::array<float, 2> driveState {};
         std::array<float, 2> foldOut {};
         std::array<float, 2> foldPrev {};
+        bool foldSettled = false;                           // foldPrev primed since the last reset
         std::array<float, 2> crushHold {};
         int crushCounter = 0;                               // shared by both channels
         double ringPhase = 0.0;                             // cycles, 0..1

@@ -199,8 +199,8 @@ TEST (FxUnit, FoldIsOddWithoutBiasAndItsDcIsBlocked)
         const auto input = signal;
         run (unit, velvara::fxFold, c.a, c.b, 1.0f, signal);
 
-        // Reference: sine folder with bias, DC blocker, 0.7 output gain.
-        double prev = 0.0, out = 0.0;
+        // Reference: sine folder with bias, DC blocker (settled on the folded bias), 0.7 output gain.
+        double prev = std::sin (0.8 * c.b * (1.0 + 12.0 * c.a) * pi / 2.0), out = 0.0;
 
         for (int i = 0; i < 64; ++i)
         {
@@ -224,6 +224,27 @@ TEST (FxUnit, FoldIsOddWithoutBiasAndItsDcIsBlocked)
             EXPECT_GT (asymmetry, 0.05);
 
         EXPECT_LT (std::abs (mean), 0.01);
+    }
+}
+
+// Silence through a biased fold stays silence: after preparing, and after switching to Fold from
+// another type, the DC blocker starts where silence leaves it rather than clicking.
+TEST (FxUnit, FoldOfSilenceIsSilence)
+{
+    for (const float b : { 0.1f, 0.5f, 1.0f })
+    {
+        FxUnit unit;
+        unit.prepare (44100.0);
+        Stereo signal (256);
+        run (unit, velvara::fxFold, 0.6f, b, 1.0f, signal);
+        run (unit, velvara::fxDrive, 0.6f, b, 1.0f, signal);
+        run (unit, velvara::fxFold, 0.3f, b, 0.8f, signal, 128);
+
+        for (int i = 0; i < signal.size(); ++i)
+        {
+            ASSERT_EQ (signal.left[(size_t) i], 0.0f) << "b " << b << " sample " << i;
+            ASSERT_EQ (signal.right[(size_t) i], 0.0f) << "b " << b << " sample " << i;
+        }
     }
 }
 
