@@ -52,6 +52,7 @@ VelvaraProcessor::VelvaraProcessor()
         globalVaryIndex[i] = varyIndexOf (globalCells[i]);
     }
 
+    captureCellDefaults();
     snapshots = std::make_unique<SnapshotBuffer>();
 
     loadProgram (0);
