@@ -11,6 +11,17 @@ namespace
     constexpr int numBusChannels = 8;
     constexpr float silentThreshold = 0.0001f;
 
+    // -90 dB, under the step of a 16-bit render: the reverb is cleared when nothing above this
+    // goes in and nothing above it comes out.
+    constexpr float reverbFloor = 3.0e-5f;
+
+    float peakOf (const float* left, const float* right, int n) noexcept
+    {
+        const auto l = juce::FloatVectorOperations::findMinAndMax (left, n);
+        const auto r = juce::FloatVectorOperations::findMinAndMax (right, n);
+        return juce::jmax (-l.getStart(), l.getEnd(), -r.getStart(), r.getEnd());
+    }
+
     // True when every sample of both channels is finite: a NaN or an infinity poisons the sum
     // (as would values near the float limit, which are no audio either).
     bool allFinite (const float* left, const float* right, int n) noexcept
@@ -129,7 +140,13 @@ void VelvaraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     float* channels[] = { left, right };
     juce::dsp::AudioBlock<float> block (channels, 2, (size_t) n);
+    const float reverbInput = peakOf (left, right, n);
     reverb.process (juce::dsp::ProcessContextReplacing<float> (block));
+
+    // The framework's reverb rounds inside its feedback loops (to keep denormals out) and so never
+    // dies away: left alone it would hum at about -110 dB for ever after the last note.
+    if (reverbInput < reverbFloor && peakOf (left, right, n) < reverbFloor)
+        reverb.reset();
 
     // Last line of defence: whatever got through, a non-finite block is dropped and every stateful
     // stage starts clean, so it cannot ring on.
