@@ -1,5 +1,7 @@
 #include "support/AudioFiles.h"
 
+#include <unistd.h>
+
 namespace testing_support
 {
     static std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
@@ -67,9 +69,12 @@ namespace testing_support
         });
     }
 
+    // Named by process and a random number: ctest runs test processes side by side, and a name
+    // that is merely free when looked at can be taken by another process before it is created.
     TempFolder::TempFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("quorvel-test", {}, false))
+                      .getChildFile ("quorvel-test-" + juce::String ((int) ::getpid())
+                                     + "-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64())))
     {
         folder.createDirectory();
     }
