@@ -78,3 +78,37 @@ INSTANTIATE_TEST_SUITE_P (Host, ProcessingGrid, ::testing::ValuesIn (gridCases()
     {
         return std::to_string ((int) info.param.sampleRate) + "Hz_" + std::to_string (info.param.blockSize);
     });
+
+class ProgramTail : public ::testing::TestWithParam<int> {};
+
+// After its note every program falls silent: fifty seconds on, nothing is left but float dust
+// (delay and filter tails still decaying toward zero), and no hum sustains itself.
+TEST_P (ProgramTail, FallsSilentAfterTheLastNote)
+{
+    const int program = GetParam();
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+
+    auto instance = loadInstrument (rate, blockSize);
+    ASSERT_NE (instance, nullptr);
+    LayerFiles files;
+    loadLayers (*instance, files);
+    instance->setCurrentProgram (program);
+    instance->releaseResources();
+    instance->prepareToPlay (rate, blockSize);
+
+    Player player (*instance, blockSize);
+    OutputStats held, decaying, end;
+    player.noteOn (60, 0.9f);
+    player.run (samplesFor (1.0, rate), blockSize, held);
+    EXPECT_GT (held.peak, 0.001f) << held;
+
+    player.noteOff (60);
+    player.run (samplesFor (50.0, rate), blockSize, decaying);
+    player.run (samplesFor (5.0, rate), blockSize, end);
+
+    EXPECT_EQ (decaying.nonFinite + decaying.subnormal, 0) << decaying;
+    EXPECT_LT (end.peak, juce::Decibels::decibelsToGain (-140.0f, -200.0f)) << end;
+}
+
+INSTANTIATE_TEST_SUITE_P (Host, ProgramTail, ::testing::Range (0, 10));
