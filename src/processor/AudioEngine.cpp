@@ -38,8 +38,6 @@ namespace
 //==============================================================================
 void VelvaraProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 {
-    captureCellDefaults();
-
     currentSampleRate = sampleRate;
     const int size = juce::jmax (64, maximumBlockSize);
     layerBus.setSize (numBusChannels, size);
@@ -66,6 +64,9 @@ void VelvaraProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
             pool.reset();
     }
 
+    // The cells last saw the parameters at construction; a program or state applied since then
+    // must not make the first block ramp from a stale master.
+    varyModel.refreshCells();
     lastMaster = globalValue (globalMaster);
 }
 
@@ -172,7 +173,13 @@ void VelvaraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         if (snapshotCountdown <= 0)
         {
             publishSnapshot();
-            snapshotCountdown = juce::jmax (1, (int) (currentSampleRate / 60.0));
+
+            // Keep the overshoot, so blocks that don't divide the period still average 60 a second.
+            const int period = juce::jmax (1, (int) (currentSampleRate / 60.0));
+            snapshotCountdown += period;
+
+            if (snapshotCountdown <= 0)
+                snapshotCountdown = period;
         }
     }
 }

@@ -384,6 +384,8 @@ TEST (SnapshotCadence, PublishesAboutSixtyTimesPerSecondWhileAnEditorIsOpen)
         { 44100.0,   49, 60 },
         { 96000.0,   64, 60 },
         { 48000.0,  800, 60 },
+        { 48000.0,  512, 60 },                // blocks that don't divide the period still average 60
+        { 44100.0,  512, 60 },
         { 48000.0, 2048, 48000.0 / 2048 },    // blocks longer than a sixtieth of a second: one per block
     };
 
@@ -435,7 +437,7 @@ TEST (SnapshotCadence, CountdownStandsStillWhileNoEditorIsOpen)
     engine.render (64);
     EXPECT_EQ (p.snapshotSerial, 1u) << "a fresh engine has no count left";
 
-    engine.render (256);                 // 800 - 256 = 544 samples left
+    engine.render (256);                 // the period (800) less the 64 already rendered, less 256: 480 left
     EXPECT_EQ (p.snapshotSerial, 1u);
 
     p.editorsOpen = 0;
@@ -443,7 +445,7 @@ TEST (SnapshotCadence, CountdownStandsStillWhileNoEditorIsOpen)
     p.editorsOpen = 1;
 
     engine.render (256);
-    engine.render (256);
+    engine.render (192);
     EXPECT_EQ (p.snapshotSerial, 1u) << "32 samples were still left";
     engine.render (32);
     EXPECT_EQ (p.snapshotSerial, 2u);
