@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "processor/FactoryPrograms.h"
 
 using namespace engine_tests;
 
@@ -474,4 +475,14 @@ TEST (AudioEngine, ASampleHoldingNanOrInfinityNeverPoisonsTheOutput)
     }
 
     EXPECT_GT (loudest, 0.001f);
+}
+
+// A program applied after construction reaches the master ramp's starting point at preparation,
+// so the first block doesn't ramp from the constructor's value.
+TEST (AudioEngine, PreparationStartsTheMasterRampFromTheCurrentMaster)
+{
+    VelvaraProcessor processor;
+    velvara::setParameterValue (processor.apvts, "master", 0.2f);
+    processor.prepareToPlay (48000.0, 512);
+    EXPECT_FLOAT_EQ (processor.lastMaster, 0.2f);
 }
