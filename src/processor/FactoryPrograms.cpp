@@ -258,6 +258,8 @@ void VelvaraProcessor::loadProgram (int index)
     if ((size_t) (unsigned) index >= table.size())
         return;
 
+    const std::scoped_lock lock (stateCallLock);
+
     for (auto* parameter : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             ranged->setValueNotifyingHost (ranged->getDefaultValue());

@@ -89,6 +89,7 @@ namespace
 
 juce::ValueTree VelvaraProcessor::buildState()
 {
+    const std::scoped_lock lock (stateCallLock);
     auto state = apvts.copyState();
 
     // The parameter tree only flushes values that moved since its last flush; a child that came in
@@ -145,6 +146,7 @@ void VelvaraProcessor::applyState (const juce::ValueTree& tree)
     if (! tree.isValid() || ! tree.hasType (apvts.state.getType()))
         return;
 
+    const std::scoped_lock lock (stateCallLock);
     auto copy = tree.createCopy();
     const auto shapes = copy.getChildWithName (shapesType);
     const auto sampleList = copy.getChildWithName (samplesType);

@@ -198,6 +198,8 @@ namespace
 
 void VelvaraProcessor::randomise (const RandomScopes& scopes)
 {
+    const std::scoped_lock lock (stateCallLock);
+
     // A fresh generator seeded from the clock: every call draws a new sequence.
     juce::Random generator;
 

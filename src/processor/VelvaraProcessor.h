@@ -172,6 +172,12 @@ private:
     std::mutex retireLock;
     std::vector<std::shared_ptr<const velvara::SampleData>> retiredSamples;
 
+    // Whole-state operations (save, restore, program, randomise) come from the host's threads and
+    // the editor at once; one at a time, so that a save never catches half of a restore or a
+    // program. Recursive: a program change loads its program under the same lock. Never taken on
+    // the audio thread.
+    std::recursive_mutex stateCallLock;
+
     // Engine helpers (audio thread). Cell reads fall back to the parameter's default when a cell
     // holds a non-finite value (a host's stray NaN, a corrupt state), so it never reaches the engine.
     float layerValue (int layer, int cell) const noexcept;
