@@ -1,14 +1,45 @@
 #!/usr/bin/env bash
-# Builds the instrument with its tests and benchmarks and runs every test.
-# Extra arguments go to ctest (for example: tools/test.sh -L unit -R Shape).
+# Builds the instrument with its tests and benchmarks and runs every test. Before that, unless
+# QUORVEL_FAST=1, it builds the unit tests again with AddressSanitizer + UndefinedBehaviourSanitizer
+# (build/asan) and with ThreadSanitizer (build/tsan), and runs all unit tests under the first and
+# the tests of concurrent use (label unit-threads) under the second. The full suite runs last, so
+# its summary is the last line.
+#
+#   tools/test.sh                     everything
+#   QUORVEL_FAST=1 tools/test.sh      the plain build's tests only
+#   tools/test.sh -L unit             extra arguments go to the plain build's ctest
+#                                     (labels: unit, unit-threads, unit-realtime, host, host-threads)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/install-packages.sh"
 
 build="${BUILD_DIR:-$root/build/test}"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TESTS=ON
+
+configure()
+{
+    cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TESTS=ON "-DQUORVEL_SANITIZER=$2"
+}
+
+configure "$build" ""
 cmake --build "$build"
+
+if [[ "${QUORVEL_FAST:-0}" != 1 ]]; then
+    # Sanitizer findings fail the run. The test executables also run at build time (to list their
+    # tests), so the options are set before building.
+    export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
+    export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan-suppressions.txt"
+
+    # Only the unit tests: the framework's modules come from ccache, filled by the plain build.
+    for pair in asan:address tsan:thread; do
+        configure "$root/build/${pair%%:*}" "${pair#*:}"
+        cmake --build "$root/build/${pair%%:*}" --target QuorvelTests
+    done
+
+    (cd "$root/build/asan" && xvfb-run -a ctest --output-on-failure -j "$(nproc)" -L unit)
+    (cd "$root/build/tsan" && xvfb-run -a ctest --output-on-failure -j "$(nproc)" -L unit-threads)
+fi
 
 cd "$build"
 xvfb-run -a ctest --output-on-failure -j "$(nproc)" "$@"

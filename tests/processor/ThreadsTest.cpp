@@ -53,7 +53,8 @@ namespace
                 thread.join();
         }
 
-        int blocks = 0, nonFinite = 0;
+        std::atomic<int> blocks { 0 };
+        int nonFinite = 0;   // read once stopped
 
     private:
         void run()
@@ -374,11 +375,13 @@ TEST (Threads, ShapeEditsReachTheAudioThreadWhole)
         processor.setEnvelopeShape (e, pattern (e + 1));
 
     prepare (processor);
-    std::atomic<int> torn { 0 };
+    std::atomic<int> torn { 0 }, copiedVersion { -1 };
 
     AudioThread audio (processor, [&]
     {
         // The audio thread's own copies, read on the audio thread (empty until its first copy).
+        copiedVersion = processor.audioShapeVersion;
+
         if (processor.audioShapeVersion < 0)
             return;
 
@@ -403,7 +406,7 @@ TEST (Threads, ShapeEditsReachTheAudioThreadWhole)
     // A few more blocks, so the audio side takes the final version.
     const int version = processor.shapeVersion.load();
 
-    while (audio.blocks < 4 || processor.audioShapeVersion != version)
+    while (audio.blocks < 4 || copiedVersion != version)
         std::this_thread::yield();
 
     audio.stop();
@@ -440,6 +443,6 @@ TEST (Threads, RandomiseAndProgramsWhilePlaying)
     }
 
     audio.stop();
-    EXPECT_GT (audio.blocks, 0);
+    EXPECT_GT (audio.blocks.load(), 0);
     EXPECT_EQ (audio.nonFinite, 0);
 }

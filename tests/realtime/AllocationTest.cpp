@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include "processor/EngineFixture.h"
+#include "realtime/AllocationCounter.h"
+
+using realtime_tests::startCounting;
+using realtime_tests::stopCounting;
+
+// The counter sees what it should, so a count of zero below means something.
+TEST (Allocations, CounterSeesAllocationsOnItsOwnThreadOnly)
+{
+    startCounting();
+    auto* p = new int (3);
+    juce::AudioBuffer<float> buffer (2, 100);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.5f), 0);
+    const auto counted = stopCounting();
+    delete p;
+
+    EXPECT_GE (counted, 3u);
+
+    std::atomic<int> phase { 0 };
+    std::thread other ([&]
+    {
+        while (phase.load() == 0)
+            std::this_thread::yield();
+
+        for (int i = 0; i < 100; ++i)
+            delete new int (i);
+
+        phase = 2;
+    });
+
+    startCounting();
+    phase = 1;
+
+    while (phase.load() != 2)
+        std::this_thread::yield();
+
+    const auto whileAnotherThreadAllocated = stopCounting();
+    other.join();
+
+    EXPECT_EQ (whileAnotherThreadAllocated, 0u);
+}
+
+// After the first blocks, processBlock allocates nothing, whatever a host and its user do between
+// blocks: notes, program changes, parameter changes, vary depths, an editor opening, a block
+// longer than prepared, a long system-exclusive message.
+TEST (Allocations, ProcessBlockAllocatesNothing)
+{
+    VelvaraProcessor processor;
+
+    for (int layer = 0; layer < 4; ++layer)
+        processor.samples[(size_t) layer].store (engine_tests::makeSample (20000, 44100.0 + 1000.0 * layer, [layer] (int c, int i)
+        {
+            return 0.5f * (float) std::sin (0.003 * (layer + 2) * i + c);
+        }));
+
+    constexpr int prepared = 512;
+    processor.prepareToPlay (48000.0, prepared);
+
+    juce::Random random (5);
+    juce::AudioBuffer<float> buffer (2, 2 * prepared);
+    juce::MidiBuffer midi;
+    const juce::uint8 sysex[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
+    auto& parameters = processor.getParameters();
+    std::size_t total = 0;
+    int blocks = 0, firstAllocatingBlock = -1;
+
+    for (int block = 0; block < 3000; ++block)
+    {
+        // Between blocks, from the test thread as a host's other threads would.
+        midi.clear();
+
+        if (block % 200 == 100)
+            processor.setCurrentProgram ((block / 200) % 10);
+
+        if (block % 7 == 0)
+            parameters[random.nextInt (129)]->setValueNotifyingHost (random.nextFloat());
+
+        if (block == 1000)
+        {
+            processor.varyModel.depth[3].store (0.3f);
+            processor.varyModel.depth[40].store (0.5f);
+            processor.varyModel.recount();
+        }
+
+        processor.editorsOpen = block >= 1500 ? 1 : 0;
+
+        const int n = block == 2222 ? 2 * prepared : 1 + random.nextInt (prepared);
+
+        if (random.nextInt (3) == 0)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 36 + random.nextInt (48), 0.2f + 0.8f * random.nextFloat()), random.nextInt (n));
+
+        if (random.nextInt (5) == 0)
+            midi.addEvent (juce::MidiMessage::allNotesOff (1), random.nextInt (n));
+
+        if (block % 500 == 250)
+            midi.addEvent (juce::MidiMessage::createSysExMessage (sysex, (int) sizeof (sysex)), 0);
+
+        buffer.setSize (2, n, false, false, true);
+
+        startCounting();
+        processor.processBlock (buffer, midi);
+        const auto counted = stopCounting();
+
+        // The first blocks may settle what the host left unprepared.
+        if (block < 4)
+            continue;
+
+        total += counted;
+        ++blocks;
+
+        if (counted > 0 && firstAllocatingBlock < 0)
+            firstAllocatingBlock = block;
+    }
+
+    EXPECT_EQ (total, 0u) << "first in block " << firstAllocatingBlock << " of " << blocks;
+    EXPECT_GT (processor.snapshotSerial, 0u) << "the editor's snapshots were published";
+}
