@@ -62,6 +62,19 @@ namespace
         return std::filesystem::is_regular_file (std::filesystem::path (fullPath.toStdString()), error);
     }
 
+    // The XML text of a host block must be whole UTF-8: the framework's string functions expect it
+    // and step past the end of a broken multi-byte sequence (one flipped bit in a shape's text was
+    // enough to corrupt the heap). The header checks themselves are the framework reader's.
+    bool hasValidText (const void* data, int sizeInBytes)
+    {
+        if (sizeInBytes <= 8)
+            return true;
+
+        const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+        const auto* text = static_cast<const char*> (data) + 8;
+        return length <= 0 || juce::CharPointer_UTF8::isValidString (text, juce::jmin (sizeInBytes - 8, length));
+    }
+
     void restoreSample (VelvaraProcessor& processor, int layer, const juce::String& path)
     {
         if (path.isEmpty())
@@ -218,7 +231,7 @@ void VelvaraProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelvaraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr)
+    if (data == nullptr || ! hasValidText (data, sizeInBytes))
         return;
 
     // The framework's reader refuses 8 bytes or fewer, a wrong magic and a length that is zero or

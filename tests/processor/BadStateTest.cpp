@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include "processor/VelvaraProcessor.h"
+#include "support/AudioFiles.h"
+
+// Damaged host blocks straight into the processor, where the sanitizer builds watch every byte:
+// truncated, random and bit-flipped. A refused block changes nothing; an accepted one leaves
+// finite parameter values.
+namespace
+{
+    juce::MemoryBlock save (VelvaraProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block;
+    }
+
+    void restore (VelvaraProcessor& p, const juce::MemoryBlock& block)
+    {
+        p.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    void expectFiniteParameters (VelvaraProcessor& p)
+    {
+        for (auto* parameter : p.getParameters())
+        {
+            auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+            ASSERT_NE (ranged, nullptr);
+            const float raw = p.apvts.getRawParameterValue (ranged->getParameterID())->load();
+            const auto& range = ranged->getNormalisableRange();
+            EXPECT_TRUE (std::isfinite (raw) && raw >= range.start && raw <= range.end)
+                << ranged->getParameterID() << " = " << raw;
+        }
+    }
+}
+
+TEST (BadState, DamagedBlocks)
+{
+    testing_support::TempFolder folder;
+    VelvaraProcessor processor;
+    processor.setCurrentProgram (6);
+
+    for (int layer = 0; layer < 4; ++layer)
+    {
+        const auto file = folder.file ("l" + juce::String (layer) + ".wav");
+        ASSERT_TRUE (testing_support::writeSine (file, 1 + layer % 2, 500, 48000.0, 200.0 * (layer + 1)));
+        ASSERT_TRUE (processor.loadSample (layer, file));
+    }
+
+    processor.varyModel.depth[2].store (0.2f);
+    processor.varyModel.recount();
+
+    const auto good = save (processor);
+    const int size = (int) good.getSize();
+    juce::Random random (1234);
+    int refused = 0, accepted = 0;
+
+    auto tryBlock = [&] (const juce::MemoryBlock& block, bool mustBeRefused)
+    {
+        const auto before = save (processor);
+        const int generation = processor.stateGeneration;
+        restore (processor, block);
+
+        if (processor.stateGeneration == generation)
+        {
+            ++refused;
+            EXPECT_EQ (save (processor), before);
+            return;
+        }
+
+        EXPECT_FALSE (mustBeRefused) << "a block of " << block.getSize() << " bytes was applied";
+        ++accepted;
+        expectFiniteParameters (processor);
+        restore (processor, good);
+    };
+
+    for (int length = 0; length < size - 12; length += juce::jmax (1, size / 200))
+        tryBlock (juce::MemoryBlock (good.getData(), (size_t) length), true);
+
+    for (int i = 0; i < 100; ++i)
+    {
+        juce::MemoryBlock noise ((size_t) (1 + random.nextInt (3000)));
+        random.fillBitsRandomly (noise.getData(), noise.getSize());
+
+        if (i % 2 == 0 && noise.getSize() >= 8)
+            noise.copyFrom ("VC2!", 0, 4);
+
+        tryBlock (noise, true);
+    }
+
+    for (int i = 0; i < 1500; ++i)
+    {
+        auto flipped = good;
+        auto* bytes = static_cast<juce::uint8*> (flipped.getData());
+
+        for (int k = 0, flips = i < 1000 ? 1 : 1 + random.nextInt (8); k < flips; ++k)
+            bytes[random.nextInt (size)] ^= (juce::uint8) (1 << random.nextInt (8));
+
+        tryBlock (flipped, false);
+    }
+
+    EXPECT_GT (refused, 0);
+    EXPECT_GT (accepted, 0);
+    restore (processor, good);
+    EXPECT_EQ (save (processor), good);
+}
+
+// A block whose text is not whole UTF-8 (a lead byte whose sequence is cut short) is refused
+// whole: handed on, the framework's string functions would step past the end of the text.
+TEST (BadState, BrokenUtf8IsRefused)
+{
+    VelvaraProcessor source;
+    const auto good = save (source);
+    const std::string text (static_cast<const char*> (good.getData()) + 8, good.getSize() - 9);
+
+    for (const char* attribute : { "path=\"", "env3=\"", "id=\"master\" value=\"" })
+    {
+        for (const juce::uint8 lead : { 0xc3, 0xe2, 0xf0, 0xff })
+        {
+            SCOPED_TRACE (testing::Message() << attribute << " " << (int) lead);
+            const auto at = text.find (attribute);
+            ASSERT_NE (at, std::string::npos);
+
+            auto damaged = good;
+            static_cast<juce::uint8*> (damaged.getData())[8 + at + std::strlen (attribute) + 1] = lead;
+
+            VelvaraProcessor processor;
+            const auto before = save (processor);
+            const int generation = processor.stateGeneration;
+            restore (processor, damaged);
+
+            EXPECT_EQ (processor.stateGeneration.load(), generation);
+            EXPECT_EQ (save (processor), before);
+        }
+    }
+}
