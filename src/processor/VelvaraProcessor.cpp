@@ -125,6 +125,8 @@ void VelvaraProcessor::setCurrentProgram (int index)
     if (index < 0 || index >= getNumPrograms())
         return;
 
+    // The depths go with the program: a host's save in between would catch neither.
+    const std::scoped_lock lock (stateCallLock);
     currentProgram = index;
     varyModel.loadState ({});
     loadProgram (index);
