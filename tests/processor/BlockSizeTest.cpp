@@ -109,9 +109,54 @@ INSTANTIATE_TEST_SUITE_P (BlockSize, LongBlocks, ::testing::Values (
     LongBlockCase { 44100.0, 1, 4096 },
     LongBlockCase { 48000.0, 512, 4096 },
     LongBlockCase { 96000.0, 64, 8192 },
-    LongBlockCase { 192000.0, 4096, 16384 }),
+    LongBlockCase { 192000.0, 4096, 16384 },
+    LongBlockCase { 8000.0, 32, 1000 },
+    LongBlockCase { 384000.0, 256, 8192 }),
     [] (const auto& info)
     {
         return std::to_string ((int) info.param.sampleRate) + "Hz_" + std::to_string (info.param.prepared)
              + "_to_" + std::to_string (info.param.longBlock);
     });
+
+// A flood of MIDI in one block: thousands of events at the same and at scattered positions, of
+// every kind the host may pass on, positions outside the block included.
+TEST (BlockSize, MidiFloodInOneBlock)
+{
+    VelvaraProcessor processor;
+    loadLayers (processor);
+    processor.prepareToPlay (48000.0, 512);
+
+    juce::Random random (77);
+    juce::MidiBuffer midi;
+    const juce::uint8 sysex[300] = {};
+
+    for (int i = 0; i < 5000; ++i)
+    {
+        const int position = i < 1000 ? 100 : random.nextInt (700) - 100;
+        const int channel = 1 + random.nextInt (16);
+
+        switch (random.nextInt (8))
+        {
+            case 0:  midi.addEvent (juce::MidiMessage::noteOn (channel, random.nextInt (128), (juce::uint8) random.nextInt (128)), position); break;
+            case 1:  midi.addEvent (juce::MidiMessage::noteOff (channel, random.nextInt (128)), position); break;
+            case 2:  midi.addEvent (juce::MidiMessage::allNotesOff (channel), position); break;
+            case 3:  midi.addEvent (juce::MidiMessage::allSoundOff (channel), position); break;
+            case 4:  midi.addEvent (juce::MidiMessage::pitchWheel (channel, random.nextInt (16384)), position); break;
+            case 5:  midi.addEvent (juce::MidiMessage::controllerEvent (channel, random.nextInt (128), random.nextInt (128)), position); break;
+            case 6:  midi.addEvent (juce::MidiMessage::createSysExMessage (sysex, 1 + random.nextInt (300)), position); break;
+            default: midi.addEvent (juce::MidiMessage::programChange (channel, random.nextInt (128)), position); break;
+        }
+    }
+
+    Stats stats;
+    process (processor, 512, stats, midi);
+    process (processor, 512, stats, notes ({ juce::MidiMessage::noteOn (1, 60, 1.0f) }, 0));
+
+    for (int b = 0; b < 40; ++b)
+        process (processor, 512, stats);
+
+    EXPECT_EQ (stats.nonFinite, 0);
+    EXPECT_EQ (stats.subnormal, 0);
+    EXPECT_LT (stats.peak, 32.0f);
+    EXPECT_GT (stats.peak, 0.0f);
+}
