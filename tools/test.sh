@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the instrument with its tests and benchmarks and runs every test. Before that, unless
 # QUORVEL_FAST=1, it builds the unit tests again with AddressSanitizer + UndefinedBehaviourSanitizer
-# (build/asan) and with ThreadSanitizer (build/tsan), and runs all unit tests under the first and
-# the tests of concurrent use (label unit-threads) under the second. The full suite runs last, so
-# its summary is the last line.
+# (build/asan) and with ThreadSanitizer (build/tsan), and runs all unit tests under both. The full
+# suite runs last, so its summary is the last line. (Measured from a cold ccache with two build
+# jobs: about 10 min for the plain build, 5 and 4.5 min for the two sanitizer builds, 3 min of tests.)
 #
 #   tools/test.sh                     everything
 #   QUORVEL_FAST=1 tools/test.sh      the plain build's tests only
@@ -38,7 +38,7 @@ if [[ "${QUORVEL_FAST:-0}" != 1 ]]; then
     done
 
     (cd "$root/build/asan" && xvfb-run -a ctest --output-on-failure -j "$(nproc)" -L unit)
-    (cd "$root/build/tsan" && xvfb-run -a ctest --output-on-failure -j "$(nproc)" -L unit-threads)
+    (cd "$root/build/tsan" && xvfb-run -a ctest --output-on-failure -j "$(nproc)" -L unit)
 fi
 
 cd "$build"
