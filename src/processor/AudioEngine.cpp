@@ -145,8 +145,10 @@ void VelvaraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     reverb.process (juce::dsp::ProcessContextReplacing<float> (block));
 
     // The framework's reverb rounds inside its feedback loops (to keep denormals out) and so never
-    // dies away: left alone it would hum at about -110 dB for ever after the last note.
-    if (reverbInput < reverbFloor && peakOf (left, right, n) < reverbFloor)
+    // dies away: left alone it would hum at about -110 dB for ever after the last note. Once it is
+    // clear and nothing goes in, its output is exactly zero and there is nothing left to clear.
+    if (const float reverbOutput = peakOf (left, right, n);
+        reverbInput < reverbFloor && reverbOutput < reverbFloor && reverbOutput > 0.0f)
         reverb.reset();
 
     // Last line of defence: whatever got through, a non-finite block is dropped and every stateful
