@@ -160,3 +160,37 @@ TEST (BlockSize, MidiFloodInOneBlock)
     EXPECT_LT (stats.peak, 32.0f);
     EXPECT_GT (stats.peak, 0.0f);
 }
+
+// A host that changes its rate and block size between sessions prepares again, sometimes while
+// notes were sounding; one that never prepares at all still gets clean sound, at the default rate.
+TEST (BlockSize, PreparedAgainAtOtherRatesOrNotAtAll)
+{
+    for (const bool prepared : { true, false })
+    {
+        VelvaraProcessor processor;
+        processor.setCurrentProgram (2);   // a delay and a ring modulator in use
+        loadLayers (processor);
+
+        for (const double rate : { 44100.0, 192000.0, 8000.0, 96000.0, 22050.0, 48000.0 })
+        {
+            for (const int blockSize : { 64, 1024 })
+            {
+                SCOPED_TRACE (testing::Message() << (prepared ? "prepared at " : "unprepared, block of ") << rate << "/" << blockSize);
+
+                if (prepared)
+                    processor.prepareToPlay (rate, blockSize);
+
+                Stats stats;
+                process (processor, blockSize, stats, notes ({ juce::MidiMessage::noteOn (1, 60, 0.9f) }, 0));
+
+                for (int b = 0; b < 40; ++b)
+                    process (processor, blockSize, stats);
+
+                EXPECT_EQ (stats.nonFinite, 0);
+                EXPECT_EQ (stats.subnormal, 0);
+                EXPECT_LT (stats.peak, 32.0f);
+                EXPECT_GT (stats.peak, 0.001f);
+            }
+        }
+    }
+}
