@@ -56,13 +56,25 @@ namespace
         for (int i = 0; i < instance->getNumPrograms(); ++i)
             std::cout << "  " << juce::String (i).paddedLeft (' ', 3) << "  " << instance->getProgramName (i) << "\n";
 
+        // A VST3 host also lists one parameter per MIDI controller and channel: count them, don't print them.
         const auto& params = instance->getParameters();
+        int midiControllers = 0;
         std::cout << "Parameters:  " << params.size() << "\n";
 
         for (auto* p : params)
-            std::cout << "  " << juce::String (p->getParameterIndex()).paddedLeft (' ', 3) << "  "
+        {
+            if (p->getName (64).startsWith ("MIDI CC "))
+            {
+                ++midiControllers;
+                continue;
+            }
+
+            std::cout << "  " << juce::String (p->getParameterIndex()).paddedLeft (' ', 4) << "  "
                       << p->getName (64).paddedRight (' ', 24) << " default "
                       << p->getText (p->getDefaultValue(), 32) << " " << p->getLabel() << "\n";
+        }
+
+        std::cout << "  (and " << midiControllers << " MIDI controller parameters)\n";
 
         return 0;
     }
