@@ -4,44 +4,12 @@
 #include <cmath>
 #include "host/HostFixture.h"
 #include "support/AudioFiles.h"
+#include "support/OutputStats.h"
 
 // Helpers for the tests that put the loaded module under a host's load and bad input.
 namespace robust_host
 {
-    // What everything a test rendered held: the checks every robustness test makes.
-    struct OutputStats
-    {
-        juce::int64 samples = 0;
-        int nonFinite = 0;
-        int subnormal = 0;
-        float peak = 0.0f;
-
-        void add (const juce::AudioBuffer<float>& buffer, int numSamples)
-        {
-            for (int c = 0; c < juce::jmin (2, buffer.getNumChannels()); ++c)
-            {
-                for (int i = 0; i < numSamples; ++i)
-                {
-                    const float x = buffer.getSample (c, i);
-
-                    if (! std::isfinite (x))
-                        ++nonFinite;
-                    else if (std::fpclassify (x) == FP_SUBNORMAL)
-                        ++subnormal;
-                    else
-                        peak = juce::jmax (peak, std::abs (x));
-                }
-            }
-
-            samples += numSamples;
-        }
-    };
-
-    inline std::ostream& operator<< (std::ostream& out, const OutputStats& s)
-    {
-        return out << s.samples << " samples, " << s.nonFinite << " non-finite, " << s.subnormal
-                   << " subnormal, peak " << s.peak;
-    }
+    using OutputStats = testing_support::OutputStats;
 
     // Far above anything the instrument plays (four layers of grains at full level), far below
     // what a feedback loop running away reaches.

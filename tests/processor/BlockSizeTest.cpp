@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include "processor/EngineFixture.h"
+#include "support/OutputStats.h"
 
 using engine_tests::makeSample;
 
@@ -9,27 +10,7 @@ using engine_tests::makeSample;
 // buffers) may hand it a block longer than the one it was prepared for, or a block of no samples.
 namespace
 {
-    struct Stats
-    {
-        int nonFinite = 0, subnormal = 0;
-        float peak = 0.0f;
-
-        void add (const juce::AudioBuffer<float>& buffer)
-        {
-            for (int c = 0; c < buffer.getNumChannels(); ++c)
-                for (int i = 0; i < buffer.getNumSamples(); ++i)
-                {
-                    const float x = buffer.getSample (c, i);
-
-                    if (! std::isfinite (x))
-                        ++nonFinite;
-                    else if (std::fpclassify (x) == FP_SUBNORMAL)
-                        ++subnormal;
-                    else
-                        peak = juce::jmax (peak, std::abs (x));
-                }
-        }
-    };
+    using Stats = testing_support::OutputStats;
 
     // A different sample in every layer, so that every program sounds through all four.
     void loadLayers (VelvaraProcessor& processor)
