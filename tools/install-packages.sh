@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    juce-modules-source pkg-config cmake ninja-build g++ ccache
+    juce-modules-source pkg-config cmake ninja-build g++ binutils ccache
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
 )
