@@ -1,6 +1,7 @@
 #include <array>
 #include <benchmark/benchmark.h>
 #include "engine/FxUnit.h"
+#include "processor/ParameterIds.h"
 
 // The processor's eight insert-effect units, all on one type at its most expensive settings
 // (A, B and mix at 1: the 2 s delay with full feedback, the 4 kHz square ring, the hardest drive and
@@ -47,3 +48,43 @@ static void BM_FxUnits (benchmark::State& state)
                                                               | benchmark::Counter::kInvert);
 }
 BENCHMARK (BM_FxUnits)->DenseRange (velvara::fxLowPass, velvara::fxDelay);
+
+// A program change at 192 kHz in 64-sample blocks: all eight units change type in the same block.
+// Every unit alternates between Delay (writing its line) and Low Pass, so each block resets eight
+// delay lines that hold audio. The budget of such a block is 0.33 ms.
+static void BM_FxUnitsTypeChange (benchmark::State& state)
+{
+    constexpr double rate = 192000.0;
+    constexpr int blockSize = 64, numUnits = 8;
+
+    std::array<velvara::FxUnit, numUnits> units;
+
+    for (auto& unit : units)
+        unit.prepare (rate);
+
+    juce::AudioBuffer<float> bus (2 * numUnits, blockSize);
+    juce::Random random (2);
+
+    for (int ch = 0; ch < bus.getNumChannels(); ++ch)
+        for (int i = 0; i < blockSize; ++i)
+            bus.setSample (ch, i, 0.5f * (random.nextFloat() - 0.5f));
+
+    juce::ScopedNoDenormals noDenormals;
+    bool delay = true;
+
+    for (auto _ : state)
+    {
+        const int type = delay ? velvara::fxDelay : velvara::fxLowPass;
+
+        for (int start = 0; start < blockSize; start += 32)
+            for (int u = 0; u < numUnits; ++u)
+                units[(size_t) u].process (type, 0.5f, 0.5f, 0.5f,
+                                           bus.getWritePointer (2 * u) + start,
+                                           bus.getWritePointer (2 * u + 1) + start, 32);
+
+        delay = ! delay;
+        benchmark::DoNotOptimize (bus.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_FxUnitsTypeChange)->Unit (benchmark::kMicrosecond);

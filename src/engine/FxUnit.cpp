@@ -10,6 +10,7 @@ namespace velvara
         // The longest delay is 2 s; the extra 0.1 s and 4 samples keep the interpolated read clear of
         // the write index.
         delayLine.setSize (2, 4 + (int) (2.1 * newSampleRate));
+        delayLine.clear();
         reset();
     }
 
@@ -25,8 +26,8 @@ namespace velvara
         crushHold.fill (0.0f);
         crushCounter = 0;
         ringPhase = 0.0;
-        delayLine.clear();   // a no-op when the line is already marked clear
         delayWrite = 0;
+        delayFilled = false;
         delaySmoothed = -1.0f;
         lastType = -1;
     }
@@ -201,11 +202,13 @@ namespace velvara
 
         for (int i = 0; i < n; ++i)
         {
+            // The square's sign comes from the phase: in single precision the sine of an exact half
+            // cycle comes out a hair below zero and would flip it.
             const auto s = std::sin ((float) (juce::MathConstants<double>::twoPi * phase));
+            const auto sign = phase <= 0.5 ? 1.0f : -1.0f;
             phase += increment;
             phase -= std::floor (phase);
 
-            const auto sign = s >= 0.0f ? 1.0f : -1.0f;
             const auto carrier = s + b * (sign - s);
             const auto inL = left[i];
             const auto inR = right[i];
@@ -235,6 +238,13 @@ namespace velvara
         auto* lineL = delayLine.getWritePointer (0);
         auto* lineR = delayLine.getWritePointer (1);
 
+        // Until the write index first wraps after a reset, the line from the write index on holds
+        // another time's audio: it reads as silence.
+        const auto tap = [this] (const float* line, int index) noexcept
+        {
+            return delayFilled || index < delayWrite ? line[index] : 0.0f;
+        };
+
         for (int i = 0; i < n; ++i)
         {
             delaySmoothed += (target - delaySmoothed) * 0.0005f;
@@ -254,8 +264,9 @@ namespace velvara
 
             const auto i1 = i0 + 1 < length ? i0 + 1 : 0;
 
-            const auto echoL = lineL[i0] + frac * (lineL[i1] - lineL[i0]);
-            const auto echoR = lineR[i0] + frac * (lineR[i1] - lineR[i0]);
+            const auto l0 = tap (lineL, i0), r0 = tap (lineR, i0);
+            const auto echoL = l0 + frac * (tap (lineL, i1) - l0);
+            const auto echoR = r0 + frac * (tap (lineR, i1) - r0);
             const auto inL = left[i];
             const auto inR = right[i];
 
@@ -263,7 +274,10 @@ namespace velvara
             lineR[delayWrite] = inR + feedback * echoL;
 
             if (++delayWrite >= length)
+            {
                 delayWrite = 0;
+                delayFilled = true;
+            }
 
             left[i] = inL + mix * echoL;
             right[i] = inR + mix * echoR;

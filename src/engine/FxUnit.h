@@ -3,20 +3,22 @@
 #include <array>
 #include <juce_audio_basics/juce_audio_basics.h>
 
-#include "processor/ParameterIds.h"
+#include "engine/FxType.h"
 
 namespace velvara
 {
     // One insert-effect slot holding the state of all ten effect types and running the selected one,
     // in place, on the audio thread. Changing the type clears every state, so a slot never carries
-    // one effect's tail into another.
+    // one effect's tail into another; the clearing takes constant time, since the audio thread may
+    // change all eight slots in one block.
     struct FxUnit
     {
         // Message thread, while no block is processed: sets the rate, sizes the delay line for the
         // longest delay plus headroom, and resets.
         void prepare (double newSampleRate);
 
-        // Clears all state, the delay line included (skipped when it is already clear).
+        // Clears all state. The delay line is not wiped: what was written before the reset reads as
+        // silence until the line has been written over once.
         void reset() noexcept;
 
         // Processes n samples of both channels in place. type is an FxType; a, b and mix are 0..1.
@@ -33,6 +35,7 @@ namespace velvara
         double ringPhase = 0.0;                             // cycles, 0..1
         juce::AudioBuffer<float> delayLine;                 // empty until prepared
         int delayWrite = 0;
+        bool delayFilled = false;                           // written all round since the last reset
         float delaySmoothed = -1.0f;                        // samples; -1 until first used after a reset
         int lastType = -1;
 

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include "engine/FxType.h"
+
 namespace velvara
 {
     constexpr int numLayers = 4;
@@ -9,14 +11,6 @@ namespace velvara
     constexpr int numEnvelopes = 8;
     constexpr int numParameters = 129;
     constexpr int numDestinations = 38;
-
-    // Insert-effect types, in the order of every "l<n>_fx<k>type" choice.
-    enum FxType
-    {
-        fxOff = 0, fxLowPass, fxHighPass, fxBandPass, fxNotch,
-        fxDrive, fxFold, fxCrush, fxRingMod, fxDelay,
-        numFxTypes
-    };
 
     // Modulation destinations: 0 none, 1 + 8 x layer + target for the layer targets, then the globals.
     using ModDestination = int;

@@ -310,6 +310,25 @@ TEST (FxUnit, RingModulatesWithASineBlendedIntoASquare)
     }
 }
 
+// At 48 kHz a 4 kHz carrier has 12 samples a cycle and its phase lands exactly on the half cycle,
+// where the sine is 0: the square is +1 for samples 0..6 of every cycle and -1 for 7..11.
+TEST (FxUnit, RingSquareSignFollowsThePhaseAtTheHalfCycle)
+{
+    FxUnit unit;
+    unit.prepare (48000.0);
+    Stereo signal (48000);
+    std::fill (signal.left.begin(), signal.left.end(), 1.0f);
+    std::fill (signal.right.begin(), signal.right.end(), -1.0f);
+    run (unit, velvara::fxRingMod, 1.0f, 1.0f, 1.0f, signal);
+
+    for (int i = 0; i < signal.size(); ++i)
+    {
+        const auto expected = i % 12 <= 6 ? 1.0f : -1.0f;
+        ASSERT_EQ (signal.left[(size_t) i], expected) << "sample " << i;
+        ASSERT_EQ (signal.right[(size_t) i], -expected) << "sample " << i;
+    }
+}
+
 TEST (FxUnit, DelayEchoesPingPongLeftRightLeftAtTheSetTime)
 {
     struct Case { float a, b; double seconds; };
@@ -400,6 +419,33 @@ TEST (FxUnit, ChangingTheTypeClearsEveryState)
     }
 }
 
+// A reset leaves the old audio in the line and reads it as silence until it has been written over:
+// through the first wrap of the write index and beyond, the slot sounds exactly like a fresh one.
+TEST (FxUnit, AResetDelayMatchesAFreshOneThroughTheWholeLine)
+{
+    const double rate = 8000.0;   // a short line: 16,804 samples
+    FxUnit used, fresh;
+    used.prepare (rate);
+    fresh.prepare (rate);
+
+    auto history = noise (40000, 11);
+    run (used, velvara::fxDelay, 1.0f, 1.0f, 1.0f, history);
+
+    auto between = noise (32, 12);
+    run (used, velvara::fxOff, 0.0f, 0.0f, 1.0f, between);
+
+    for (const float a : { 1.0f, 0.3f })   // the longest delay, then a shorter one reading older parts
+    {
+        auto x = noise (3 * used.delayLine.getNumSamples(), 13);
+        auto y = x;
+        run (used, velvara::fxDelay, a, 0.8f, 1.0f, x);
+        run (fresh, velvara::fxDelay, a, 0.8f, 1.0f, y);
+
+        EXPECT_EQ (x.left, y.left) << "a " << a;
+        EXPECT_EQ (x.right, y.right) << "a " << a;
+    }
+}
+
 TEST (FxUnit, MixZeroFreezesTheDelayInsteadOfClearingIt)
 {
     FxUnit paused, continuous;
@@ -431,6 +477,7 @@ TEST (FxUnit, DelayReadJustBehindIndexZeroStaysInsideTheLine)
 
     unit.lastType = velvara::fxDelay;
     unit.delayWrite = 88;
+    unit.delayFilled = true;
     unit.delaySmoothed = 88.002f;
     unit.delayLine.setSample (0, length - 1, 1.0f);
     unit.delayLine.setSample (0, 0, 2.0f);
