@@ -11,15 +11,30 @@ namespace
     constexpr int numBusChannels = 8;
     constexpr float silentThreshold = 0.0001f;
 
-    // -90 dB, under the step of a 16-bit render: the reverb is cleared when nothing above this
-    // goes in and nothing above it comes out.
+    // -90 dB, under the step of a 16-bit render: the reverb is cleared once nothing above this has
+    // gone in or come out for reverbQuietTime, longer than its longest line. Counted in samples, so
+    // the tail is the same whatever the host's block size.
     constexpr float reverbFloor = 3.0e-5f;
+    constexpr double reverbQuietTime = 0.5;
 
-    float peakOf (const float* left, const float* right, int n) noexcept
+    // How many samples at the end of the block lie below the floor on both channels (n when all do).
+    int quietSamplesAtEnd (const float* left, const float* right, int n) noexcept
     {
-        const auto l = juce::FloatVectorOperations::findMinAndMax (left, n);
-        const auto r = juce::FloatVectorOperations::findMinAndMax (right, n);
-        return juce::jmax (-l.getStart(), l.getEnd(), -r.getStart(), r.getEnd());
+        int i = n;
+
+        while (i > 0 && std::abs (left[i - 1]) < reverbFloor && std::abs (right[i - 1]) < reverbFloor)
+            --i;
+
+        return n - i;
+    }
+
+    bool anyNonZero (const float* left, const float* right, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            if (left[i] != 0.0f || right[i] != 0.0f)
+                return true;
+
+        return false;
     }
 
     // True when every sample of both channels is finite: a NaN or an infinity poisons the sum
@@ -52,6 +67,7 @@ void VelvaraProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 
     reverb.prepare ({ sampleRate, (juce::uint32) size, 2 });
     reverb.reset();
+    reverbQuietSamples = 0;
 
     for (auto& voice : engineVoices)
     {
@@ -141,14 +157,15 @@ void VelvaraProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     float* channels[] = { left, right };
     juce::dsp::AudioBlock<float> block (channels, 2, (size_t) n);
-    const float reverbInput = peakOf (left, right, n);
+    const int quietInput = quietSamplesAtEnd (left, right, n);
     reverb.process (juce::dsp::ProcessContextReplacing<float> (block));
+    const int quiet = juce::jmin (quietInput, quietSamplesAtEnd (left, right, n));
+    reverbQuietSamples = quiet == n ? reverbQuietSamples + n : quiet;
 
     // The framework's reverb rounds inside its feedback loops (to keep denormals out) and so never
     // dies away: left alone it would hum at about -110 dB for ever after the last note. Once it is
     // clear and nothing goes in, its output is exactly zero and there is nothing left to clear.
-    if (const float reverbOutput = peakOf (left, right, n);
-        reverbInput < reverbFloor && reverbOutput < reverbFloor && reverbOutput > 0.0f)
+    if (reverbQuietSamples >= (std::int64_t) (reverbQuietTime * currentSampleRate) && anyNonZero (left, right, n))
         reverb.reset();
 
     // Last line of defence: whatever got through, a non-finite block is dropped and every stateful
@@ -374,9 +391,11 @@ void VelvaraProcessor::noteOn (int note, float velocity)
     auto& voice = engineVoices[(size_t) chosen];
     const int previousNote = voice.note;
 
-    // A releasing voice skipped this block's envelope parameters: it restarts with the ones the
-    // block gives every other voice (from its previous note's offsets when it was varied).
-    const bool wasReleasing = ! voice.gate && voice.amp.isActive();
+    // A voice that was releasing when the block began skipped this block's envelope parameters,
+    // whether it still releases or has fallen idle since: it restarts with the ones the block gives
+    // every other voice (from its previous note's offsets when it was varied). For a voice that was
+    // idle all along they are the ones it already has.
+    const bool missedBlockParameters = ! voice.gate;
     const auto blockParameters = ampParameters (voice);
 
     voice.note = note;
@@ -405,14 +424,14 @@ void VelvaraProcessor::noteOn (int note, float velocity)
             pool.reset();
     }
 
-    if (wasReleasing && note != previousNote)
+    if (missedBlockParameters && note != previousNote)
         voice.amp.setParameters (blockParameters);
 
     voice.amp.noteOn();
 
     // Set after the attack has started: in release the framework's envelope would otherwise
     // recompute its release rate from the sustain level and could drop to zero.
-    if (wasReleasing && note == previousNote)
+    if (missedBlockParameters && note == previousNote)
         voice.amp.setParameters (blockParameters);
 }
 

@@ -109,6 +109,7 @@ public:
     std::array<velvara::Voice, 4> engineVoices;
     std::array<velvara::FxUnit, 8> fxUnits;
     juce::dsp::Reverb reverb;
+    std::int64_t reverbQuietSamples = 0;   // samples since the reverb's input or output last reached its floor
     juce::Random random;
     juce::AudioBuffer<float> layerBus, grainBuffer, envBuffer;
 

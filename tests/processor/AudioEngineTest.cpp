@@ -335,6 +335,39 @@ TEST_P (Release, RunsFromTheCurrentLevelOverTheReleaseTime)
 INSTANTIATE_TEST_SUITE_P (AudioEngine, Release, ::testing::Values (0.0f, 0.05f));
 
 //==============================================================================
+// A voice releasing when a block begins keeps its old envelope parameters through that block. Reused
+// for a new note in the same block, still releasing or already idle, it must start with the
+// block's parameters: here an attack just lengthened from 1 ms to 0.5 s.
+class ReuseWithinBlock : public ::testing::TestWithParam<int> {};
+
+TEST_P (ReuseWithinBlock, StartsWithTheBlocksAmpSettings)
+{
+    Engine engine;
+    engine.load (0, makeSine());
+    engine.set ("voices", 1.0f);
+    engine.set ("amp_a", 0.001f);
+    engine.set ("amp_s", 1.0f);
+    engine.set ("amp_r", 0.015f);       // 720 samples: the release ends at sample 208 of the third block
+    engine.play (60, 512);
+    engine.release (60, 512);
+
+    const auto& voice = engine.processor.engineVoices[0];
+    ASSERT_EQ (voice.note, 60);
+    engine.set ("amp_a", 0.5f);
+
+    const int noteOnAt = GetParam();
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 100), noteOnAt);
+    engine.render (512, midi);
+
+    ASSERT_EQ (voice.note, 64);
+    EXPECT_NEAR (voice.lastEnv, (512 - noteOnAt) / (0.5 * 48000.0), 2.0 / 24000.0);
+}
+
+INSTANTIATE_TEST_SUITE_P (AudioEngine, ReuseWithinBlock, ::testing::Values (100,     // still releasing
+                                                                             400));  // idle since sample 208
+
+//==============================================================================
 TEST (AudioEngine, MasterIsASquaredGainRampedOverOneBlock)
 {
     Engine reference, engine;
