@@ -1,0 +1,174 @@
+#include "lx/Painters.h"
+#include "lx/EmbeddedResources.h"
+#include "lx/Fonts.h"
+
+#include <cmath>
+
+namespace lx
+{
+    namespace
+    {
+        juce::Colour argb (juce::uint32 value) { return juce::Colour (value); }
+
+        void fillVertical (juce::Graphics& g, juce::Rectangle<float> band, juce::Colour top, juce::Colour bottom)
+        {
+            g.setGradientFill (juce::ColourGradient (top, 0.0f, band.getY(), bottom, 0.0f, band.getBottom(), false));
+            g.fillRect (band);
+        }
+
+        juce::Path roundedOutline (juce::Rectangle<float> area, float radius)
+        {
+            juce::Path p;
+            p.addRoundedRectangle (area, radius);
+            return p;
+        }
+
+        juce::Rectangle<float> insetClamped (juce::Rectangle<float> area, float inset)
+        {
+            return { area.getX() + inset, area.getY() + inset,
+                     juce::jmax (0.0f, area.getWidth() - 2.0f * inset),
+                     juce::jmax (0.0f, area.getHeight() - 2.0f * inset) };
+        }
+    }
+
+    float physicalPixelScale (juce::Graphics& g)
+    {
+        return juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    }
+
+    float lineThickness (juce::Graphics& g, float thickness)
+    {
+        return juce::jmax (std::floor (thickness), 1.0f / physicalPixelScale (g));
+    }
+
+    juce::uint8 alphaByte (float fraction) noexcept
+    {
+        if (fraction <= 0.0f)
+            return 0;
+
+        if (fraction >= 1.0f)
+            return 255;
+
+        return (juce::uint8) std::nearbyint (fraction * 255.0f);
+    }
+
+    void drawPanel (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title, float s)
+    {
+        const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+
+        for (int k = 0; k < 4; ++k)
+        {
+            const auto grow = (float) (k + 1) * s;
+            const juce::Rectangle<float> shadow (x - grow, y - grow + (1.2f * (float) k + 1.5f) * s,
+                                                 juce::jmax (0.0f, w + 2.0f * grow), juce::jmax (0.0f, h + 2.0f * grow));
+            g.setColour (juce::Colours::black.withAlpha (alphaByte (0.3f - 0.065f * (float) k)));
+            g.fillRoundedRectangle (shadow, 9.0f * s + grow);
+        }
+
+        const auto body = roundedOutline (area, 9.0f * s);
+        g.setGradientFill (juce::ColourGradient (argb (0xe01d1c1f), 0.0f, y, argb (0xf0151417), 0.0f, y + h, false));
+        g.fillPath (body);
+
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (body);
+            fillVertical (g, { x, y, w, 26.0f * s }, argb (0x0bffffff), argb (0x00ffffff));
+        }
+
+        const auto t = juce::jmax (0.75f * s, 1.0f / physicalPixelScale (g));
+        g.setColour (argb (0x11ffffff));
+        g.drawRoundedRectangle (insetClamped (area, t / 2.0f), 9.0f * s, t);
+
+        juce::ColourGradient glint (argb (0x00e6a56e), x + 9.0f * s, 0.0f, argb (0x00e6a56e), x + w - 9.0f * s, 0.0f, false);
+        glint.addColour (0.3, argb (0x33e6a56e));
+        glint.addColour (0.7, argb (0x14e6a56e));
+        g.setGradientFill (glint);
+        g.fillRect (juce::Rectangle<float> (x + 9.0f * s, y, juce::jmax (0.0f, w - 18.0f * s), t));
+
+        if (title.isNotEmpty())
+            drawFittedCaption (g, { x + 10.0f * s, y + 2.0f * s, juce::jmax (0.0f, w - 20.0f * s), 24.0f * s },
+                               title, s, juce::Justification::centredLeft, 0);
+    }
+
+    void drawSurface (juce::Graphics& g, juce::Rectangle<float> area, float s, int style)
+    {
+        const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+
+        if (style != 1)
+        {
+            const auto t = lineThickness (g, s);
+            const auto outline = roundedOutline (area, 5.0f * s);
+
+            g.setColour (argb (0xff0f1013));
+            g.fillPath (outline);
+
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (outline);
+            fillVertical (g, { x, y, w, 3.5f * s }, argb (0x83000000), argb (0x00000000));
+            g.setColour (argb (0xff2d2e33));
+            g.drawRoundedRectangle (insetClamped (area, t / 2.0f), 5.0f * s, t);
+            return;
+        }
+
+        const auto outline = roundedOutline (area, 8.0f * s);
+        g.setGradientFill (juce::ColourGradient (argb (0xff0d1013), 0.0f, y, argb (0xff101215), 0.0f, y + h, false));
+        g.fillPath (outline);
+
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (outline);
+            fillVertical (g, { x, y, w, 10.0f * s }, argb (0xa6000000), argb (0x00000000));
+            g.setColour (argb (0x21e6a56e));
+            g.fillRect (juce::Rectangle<float> (x + 8.0f * s, y + 3.0f * s, juce::jmax (0.0f, w - 16.0f * s), juce::jmax (0.75f * s, 1.0f)));
+        }
+
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            g.reduceClipRegion (outline);
+            const auto sw = juce::jmin (0.2f * w, 18.0f * s);
+            g.setGradientFill (juce::ColourGradient (argb (0x73000000), x, 0.0f, argb (0x00000000), x + sw, 0.0f, false));
+            g.fillRect (juce::Rectangle<float> (x, y, sw, h));
+            g.setGradientFill (juce::ColourGradient (argb (0x73000000), x + w, 0.0f, argb (0x00000000), x + w - sw, 0.0f, false));
+            g.fillRect (juce::Rectangle<float> (x + w - sw, y, sw, h));
+            fillVertical (g, { x, y, w, 0.34f * h }, argb (0x09ffffff), argb (0x00ffffff));
+        }
+
+        const auto t = juce::jmax (0.75f * s, 1.0f / physicalPixelScale (g));
+        g.setColour (argb (0xcc000000));
+        g.drawRoundedRectangle (area.expanded (t / 2.0f), 8.0f * s + t / 2.0f, 1.5f * t);
+        g.setColour (argb (0x1fe6a56e));
+        g.drawRoundedRectangle (insetClamped (area, t / 2.0f), 8.0f * s, t);
+        g.setColour (argb (0x12ffffff));
+        g.drawLine (x + 8.0f * s, y + h + 1.5f * t, x + w - 8.0f * s, y + h + 1.5f * t, t);
+    }
+
+    void drawFittedCaption (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text,
+                            float s, juce::Justification justification, int style)
+    {
+        g.setColour (style == 1 ? argb (0xffcbb89f) : argb (0xffa09689));
+
+        const auto upper = text.toUpperCase();
+        g.setFont (fittedCaptionFont (upper, area.getWidth(), s));
+        g.drawText (upper, area, justification, style != 1);
+    }
+
+    juce::Font fittedCaptionFont (const juce::String& upperText, float available, float s)
+    {
+        const auto nominal = 11.5f * s;
+        const auto font = captionFont (nominal);
+        const auto width = font.getStringWidthFloat (upperText);
+
+        if (width > available && available > 0.0f)
+            return captionFont (juce::jmax (available * nominal / width, 9.0f * s));
+
+        return font;
+    }
+
+    void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                   juce::Justification justification, juce::Colour colour, float height)
+    {
+        g.setColour (colour);
+        g.setFont (makeFont (archivoRegularTypeface(), height, 0));
+        g.drawText (text, area, justification, true);
+    }
+}
