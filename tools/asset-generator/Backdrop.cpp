@@ -69,8 +69,8 @@ namespace assets
                 // The light lives in the upper third; below it only the faintest haze is left.
                 const auto fall = 1.0f - smoothstep (0.08f, 0.52f, y);
 
-                c = c + violet * (0.42f * violetLight * fall)
-                      + amber * (0.34f * amberLight * fall)
+                c = c + violet * (0.46f * violetLight * fall)
+                      + amber * (0.40f * amberLight * fall)
                       + rose * (0.10f * roseLight * fall);
 
                 // A thin, soft horizon where the light settles.

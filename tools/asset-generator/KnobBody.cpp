@@ -34,7 +34,7 @@ namespace assets
             // Rim: an outer bevel in warm bronze, lit from the upper left.
             if (rn > 0.895f)
             {
-                const Rgb shadowBronze = rgb (0x2e1c12), midBronze = rgb (0x7a5030), litBronze = rgb (0xd6a06a);
+                const Rgb shadowBronze = rgb (0x2e1c12), midBronze = rgb (0x70492c), litBronze = rgb (0xcc9a68);
                 const auto lit = 0.5f + 0.5f * facing;
                 auto c = lit < 0.5f ? mix (shadowBronze, midBronze, lit * 2.0f) : mix (midBronze, litBronze, (lit - 0.5f) * 2.0f);
 
@@ -45,7 +45,7 @@ namespace assets
 
                 const auto specular = std::pow (juce::jmax (0.0f, facing), 10.0f) * crest;
                 c = c + rgb (0xffe2bd) * (0.45f * specular);
-                c = c * (1.0f + 0.6f * brush (angle, 1.0f));
+                c = c * (1.0f + 0.3f * brush (angle, 1.0f));
 
                 // A dark seam where the rim meets the top.
                 c = c * smoothstep (0.895f, 0.915f, rn);

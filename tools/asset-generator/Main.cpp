@@ -52,6 +52,25 @@ int main (int argc, char** argv)
         preview.createDirectory();
         const auto decoded = juce::ImageFileFormat::loadFrom (output.getChildFile ("backdrop.jpg"));
         ok = write (png, decoded, preview.getChildFile ("backdrop-preview.png"));
+
+        // The knobs as they will be seen: on the panel colour, at full size and at knob sizes.
+        const auto large = juce::ImageFileFormat::loadFrom (output.getChildFile ("knob-body.png"));
+        const auto small = juce::ImageFileFormat::loadFrom (output.getChildFile ("knob-body-small.png"));
+        juce::Image sheet (juce::Image::RGB, 1024, 600, true);
+        {
+            juce::Graphics g (sheet);
+            g.fillAll (juce::Colour (0xff17181c));
+            g.drawImageAt (large, 0, 0);
+            g.drawImageAt (small, 520, 0);
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            int x = 520;
+            for (const int side : { 128, 85, 64, 48 })
+            {
+                g.drawImage (side > 96 ? large : small, juce::Rectangle<float> ((float) x, 300.0f, (float) side, (float) side));
+                x += side + 20;
+            }
+        }
+        ok = ok && write (png, sheet, preview.getChildFile ("knob-preview.png"));
     }
 
     return ok ? 0 : 1;

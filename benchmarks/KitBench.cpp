@@ -1,0 +1,53 @@
+#include <benchmark/benchmark.h>
+#include "lx/EmbeddedResources.h"
+#include "lx/FontData.h"
+#include "lx/ImageCache.h"
+#include "lx/Theme.h"
+
+// A cache miss for the backdrop at a window size (the source stays decoded): what a live resize
+// costs per new size. Arguments: width, height in physical pixels.
+static void BM_BackdropFit (benchmark::State& state)
+{
+    const auto width = (int) state.range (0), height = (int) state.range (1);
+    lx::getCachedImage ("backdrop_jpg", 8, 8);      // decode once
+    int jitter = 0;
+
+    for (auto _ : state)
+    {
+        // A new size every time: 26 sizes cycle through the 25 kept copies, so every call misses.
+        benchmark::DoNotOptimize (lx::getCachedImage ("backdrop_jpg", width + (jitter++ % 26), height).getWidth());
+    }
+}
+BENCHMARK (BM_BackdropFit)->Args ({ 1248, 696 })->Args ({ 2496, 1392 })->Args ({ 300, 200 })->Unit (benchmark::kMillisecond);
+
+// A cache hit: the walk over the kept copies.
+static void BM_BackdropHit (benchmark::State& state)
+{
+    lx::getCachedImage ("backdrop_jpg", 1248, 696);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (lx::getCachedImage ("backdrop_jpg", 1248, 696).getWidth());
+}
+BENCHMARK (BM_BackdropHit);
+
+// Unpacking and checking one WOFF face, as each typeface does once.
+static void BM_UnpackWoff (benchmark::State& state)
+{
+    const auto bytes = lx::fontData (lx::FontFace::soraSemiBold);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (lx::unpackFontData (bytes.data, bytes.size).getSize());
+}
+BENCHMARK (BM_UnpackWoff)->Unit (benchmark::kMicrosecond);
+
+// One raised panel with its caption, as every section paints it, at display scale 2.
+static void BM_DrawPanel (benchmark::State& state)
+{
+    juce::Image image (juce::Image::ARGB, 700, 620, true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (2.0f));
+
+    for (auto _ : state)
+        lx::drawPanel (g, { 10.0f, 10.0f, 322.0f, 288.0f }, "Layer detail", 1.0f);
+}
+BENCHMARK (BM_DrawPanel)->Unit (benchmark::kMicrosecond);
