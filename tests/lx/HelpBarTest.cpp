@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "lx/HelpBar.h"
+#include "lx/IconButton.h"
 #include "support/Pictures.h"
 #include "support/RepaintCounter.h"
 
@@ -74,6 +75,17 @@ TEST (HelpBar, GathersHelpFromTheControlAndItsAncestors)
     // A named tooltip client keeps its name as the title and the tooltip as the sentence.
     t.button.setName ("Reverb Amount");
     EXPECT_EQ (lx::gatherHelp (&t.button, &t.top), (Help { "Reverb Amount", "Rev Mix", "" }));
+}
+
+TEST (HelpBar, FindsTheTooltipsOfIconButtons)
+{
+    // The icon button's tooltip is juce::Button's own: one tooltip client, so the walk sees it.
+    Tree t;
+    lx::IconButton dice (lx::iconDice, "Randomise");
+    dice.setTooltip ("Roll every section");
+    t.panel.addAndMakeVisible (dice);
+
+    EXPECT_EQ (lx::gatherHelp (&dice, &t.top), (Help { "Randomise", "Roll every section", "" }));
 }
 
 TEST (HelpBar, NothingOutsideTheEditor)
