@@ -93,7 +93,7 @@ namespace lx
         return { knobbody_png, (size_t) knobbody_pngSize };
     }
 
-    const juce::Image& knobBodyImage (bool small)
+    const juce::Image& embeddedKnobBody (bool small)
     {
         static const juce::Image pictures[2] = {
             [] { auto p = knobBodyPicture (false); return juce::ImageFileFormat::loadFrom (p.data, p.size); }(),

@@ -49,9 +49,10 @@ namespace lx
     //==============================================================================
     // The knob body pictures: PNG, 8-bit RGBA, 512 x 512 (small: 256 x 256). A dark disc centred in
     // the square, exactly 0.75 of the side across; outside it only a faint shadow, the rest fully
-    // transparent. knobBodyPicture gives the encoded bytes; knobBodyImage the picture decoded once.
+    // transparent. knobBodyPicture gives the encoded bytes; embeddedKnobBody the picture decoded once,
+    // which the knob renderer's lx::knobBodyImage scales to each pixel size.
     EmbeddedData knobBodyPicture (bool small);
-    const juce::Image& knobBodyImage (bool small);
+    const juce::Image& embeddedKnobBody (bool small);
 
     inline constexpr float knobBodyDiscRatio = 0.75f;
 }

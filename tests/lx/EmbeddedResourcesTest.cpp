@@ -163,7 +163,7 @@ namespace
         for (const bool small : { false, true })
         {
             SCOPED_TRACE (small ? "small" : "large");
-            const auto& image = lx::knobBodyImage (small);
+            const auto& image = lx::embeddedKnobBody (small);
             const int n = small ? 256 : 512;
             ASSERT_TRUE (image.isValid());
             ASSERT_EQ (image.getWidth(), n);

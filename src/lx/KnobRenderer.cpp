@@ -1,0 +1,496 @@
+#include "lx/KnobRenderer.h"
+#include <cmath>
+#include <map>
+#include "lx/EmbeddedResources.h"
+#include "lx/PropertyKeys.h"
+#include "lx/Theme.h"
+
+namespace lx
+{
+    namespace
+    {
+        const juce::Colour cream { 0xfff3e7d8 };
+        const juce::Colour amber { 0xffe6a56e };
+        const juce::Colour modulationGreen { 0xff8fb88d };
+        const juce::Colour inactiveGrey { 0xff6d665e };
+
+        juce::Point<float> pointAt (juce::Point<float> centre, float radius, float angle)
+        {
+            return { centre.x + radius * std::sin (angle), centre.y - radius * std::cos (angle) };
+        }
+
+        void fillDot (juce::Graphics& g, juce::Point<float> centre, float diameter, juce::Colour colour)
+        {
+            g.setColour (colour);
+            g.fillEllipse (juce::Rectangle<float> (diameter, diameter).withCentre (centre));
+        }
+
+        void fillCircle (juce::Graphics& g, juce::Point<float> centre, float radius)
+        {
+            g.fillEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
+        }
+
+        void strokeCircle (juce::Graphics& g, juce::Point<float> centre, float radius, float width)
+        {
+            juce::Path circle;
+            circle.addEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
+            g.strokePath (circle, juce::PathStrokeType (width));
+        }
+
+        void strokeSegment (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to, float width,
+                            juce::PathStrokeType::EndCapStyle ends)
+        {
+            juce::Path segment;
+            segment.startNewSubPath (from);
+            segment.lineTo (to);
+            g.strokePath (segment, juce::PathStrokeType (width, juce::PathStrokeType::curved, ends));
+        }
+
+        void strokeArcWith (juce::Graphics& g, juce::Point<float> centre, float radius, float width,
+                            float fromAngle, float toAngle, juce::PathStrokeType::JointStyle joints,
+                            juce::PathStrokeType::EndCapStyle ends)
+        {
+            juce::Path arc;
+            arc.addCentredArc (centre.x, centre.y, radius, radius, 0.0f, fromAngle, toAngle, true);
+            g.strokePath (arc, juce::PathStrokeType (width, joints, ends));
+        }
+
+        // Values read from the var as an ARGB word; large words may arrive as int or int64.
+        juce::Colour colourFromVar (const juce::var& value)
+        {
+            return juce::Colour ((juce::uint32) (juce::int64) value);
+        }
+
+        float angleOf (const KnobState& state, float proportion)
+        {
+            return state.startAngle + proportion * (state.endAngle - state.startAngle);
+        }
+
+        float clampedAngleOf (const KnobState& state, float proportion)
+        {
+            return angleOf (state, juce::jlimit (0.0f, 1.0f, proportion));
+        }
+
+        float clampToRange (const KnobState& state, float angle)
+        {
+            return juce::jlimit (juce::jmin (state.startAngle, state.endAngle),
+                                 juce::jmax (state.startAngle, state.endAngle), angle);
+        }
+
+        juce::Image halvedToward (juce::Image source, int size)
+        {
+            while (source.getWidth() >= 2 * size)
+                source = source.rescaled (source.getWidth() / 2, source.getHeight() / 2,
+                                          juce::Graphics::highResamplingQuality);
+
+            if (source.getWidth() == size && source.getHeight() == size)
+                return source;
+
+            return source.rescaled (size, size, juce::Graphics::highResamplingQuality);
+        }
+
+        void drawTicksAndDefaultDot (juce::Graphics& g, juce::Point<float> centre, float u, float minWidth,
+                                     const KnobState& state, float defaultAngle)
+        {
+            g.setColour (state.highlighted ? juce::Colour (0xffa09689) : inactiveGrey.withAlpha (0.7f));
+
+            for (auto angle : { state.startAngle, state.endAngle })
+                if (std::abs (angle - defaultAngle) >= 0.05f)
+                    strokeSegment (g, pointAt (centre, 27.0f * u, angle), pointAt (centre, 28.0f * u, angle),
+                                   juce::jmax (u, minWidth), juce::PathStrokeType::butt);
+
+            const auto dot = juce::jmax (2.3f * u, 1.8f);
+            fillDot (g, pointAt (centre, 26.4f * u + dot / 2.0f, defaultAngle), dot,
+                     state.atDefault ? amber.interpolatedWith (cream, 0.5f) : amber.withAlpha (0.45f));
+        }
+
+        void drawWellAndTrack (juce::Graphics& g, juce::Point<float> centre, float u, const KnobState& state)
+        {
+            const auto well = 23.4f * u;
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0x33000000), centre.x, centre.y - well,
+                                                     juce::Colour (0x8c000000), centre.x, centre.y + well, false));
+            fillCircle (g, centre, well);
+
+            const juce::Point<float> shadowCentre { centre.x + 0.9f * u, centre.y + 2.2f * u };
+            const auto shadowRadius = 1.12f * 22.5f * u;
+            juce::ColourGradient shadow (juce::Colour (0xd9000000), shadowCentre,
+                                         juce::Colours::transparentBlack, shadowCentre.translated (shadowRadius, 0.0f), true);
+            shadow.addColour (0.8, juce::Colour (0x99000000));
+            g.setGradientFill (shadow);
+            fillCircle (g, shadowCentre, shadowRadius);
+
+            g.setColour (juce::Colour (0x0dffffff));
+            strokeArcWith (g, centre, well, juce::jmax (0.7f * u, 0.6f), -2.2f, 0.6f,
+                           juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+            const auto from = state.startAngle, to = state.endAngle;
+            strokeArc (g, centre, 25.2f * u, 3.48f * u, from, to, juce::Colour (0x8c000000));
+            strokeArc (g, centre, 27.072f * u, juce::jmax (0.6f * u, 0.6f), from, to, juce::Colour (0x0fffffff));
+            strokeArc (g, centre, 25.2f * u, 2.4f * u, from, to, juce::Colour (0xff363840));
+            strokeArc (g, centre, 24.48f * u, 0.96f * u, from, to, juce::Colour (0x29000000));
+        }
+
+        void drawValueArc (juce::Graphics& g, juce::Point<float> centre, float u, const KnobState& state, int size)
+        {
+            if (std::abs (state.value - state.bipolarOrigin) <= 0.002f)
+                return;
+
+            const auto origin = angleOf (state, state.bipolarOrigin);
+            const auto valueAngle = angleOf (state, state.value);
+            const auto radius = 25.2f * u, thickness = 2.4f * u;
+
+            auto colour = state.bypassed ? inactiveGrey
+                        : state.arcColour.has_value() ? *state.arcColour
+                        : size == knobLarge ? juce::Colour (0xffd4874b)
+                                            : juce::Colour (0xffc6a57a).withAlpha (0.85f);
+
+            if (state.pressed)
+                colour = colour.brighter (0.15f);
+            else if (state.highlighted)
+                colour = colour.brighter (0.08f);
+
+            if (! state.bypassed)
+            {
+                const auto glow = colour.withAlpha (size == knobLarge ? 0.06f : 0.03f);
+
+                for (auto factor : { 1.2f, 1.45f, 1.7f, 1.95f, 2.2f })
+                    strokeValueArc (g, centre, radius, thickness, origin, valueAngle, glow, factor);
+            }
+
+            strokeValueArc (g, centre, radius, thickness, origin, valueAngle, colour, 0.85f);
+            strokeValueArc (g, centre, radius, thickness, valueAngle - 0.35f * (valueAngle - origin), valueAngle,
+                            colour.interpolatedWith (cream, 0.25f).withAlpha (0.6f), 0.85f);
+            fillDot (g, pointAt (centre, radius, valueAngle), 2.4f * u, colour.interpolatedWith (cream, 0.6f));
+        }
+
+        void drawVaryRing (juce::Graphics& g, juce::Point<float> centre, float u, const KnobState& state)
+        {
+            if (state.varyRange <= 0.0005f)
+                return;
+
+            const auto radius = 29.2f * u, thickness = juce::jmax (1.6f * u, 1.2f);
+            strokeArc (g, centre, radius, thickness, state.startAngle, state.endAngle, juce::Colour (0x12ffffff));
+
+            const auto low = clampedAngleOf (state, state.value - state.varyRange);
+            const auto high = clampedAngleOf (state, state.value + state.varyRange);
+            strokeValueArc (g, centre, radius, thickness, low, high, modulationGreen.withAlpha (0.18f), 2.2f);
+            strokeValueArc (g, centre, radius, thickness, low, high,
+                            state.enabled ? modulationGreen : juce::Colour (0x808fb88d), 1.0f);
+
+            fillDot (g, pointAt (centre, radius, clampedAngleOf (state, state.value + state.varyLive * state.varyRange)),
+                     3.0f * u, modulationGreen.brighter (0.6f));
+        }
+
+        void drawModulationRing (juce::Graphics& g, juce::Point<float> centre, float u, float side,
+                                 const KnobState& state)
+        {
+            if (! state.modulation.has_value())
+                return;
+
+            const auto& mod = *state.modulation;
+            const auto range = state.endAngle - state.startAngle;
+            const auto valueAngle = angleOf (state, state.value);
+
+            float lo, hi;
+
+            if (mod.hasRange)
+            {
+                lo = clampedAngleOf (state, mod.rangeLow);
+                hi = clampedAngleOf (state, mod.rangeHigh);
+            }
+            else
+            {
+                lo = valueAngle;
+                hi = clampToRange (state, valueAngle + mod.depth * range);
+            }
+
+            float thickness = 1.6f * u, radius = 29.2f * u;
+
+            if (mod.readable)
+            {
+                thickness = juce::jmax (2.6f * u, 2.0f);
+                radius = juce::jmin (side / 2.0f - thickness / 2.0f, 29.0f * u);
+
+                const auto minimum = juce::jmin (0.13962634f, range);
+                const auto span = std::abs (hi - lo);
+
+                if (span > 1.0e-5f && span < minimum)
+                {
+                    const auto middle = (hi + lo) / 2.0f;
+
+                    if (middle - minimum / 2.0f < state.startAngle)
+                        lo = state.startAngle;
+                    else
+                        lo = juce::jmin (state.endAngle - minimum, middle - minimum / 2.0f);
+
+                    hi = lo + minimum;
+                }
+            }
+
+            strokeValueArc (g, centre, radius, thickness, lo, hi, mod.colour, 1.0f);
+
+            const auto markerAngle = mod.hasPosition ? clampedAngleOf (state, mod.position)
+                                                     : clampToRange (state, valueAngle + mod.value * mod.depth * range);
+            fillDot (g, pointAt (centre, radius, markerAngle), 2.4f * u, cream);
+        }
+
+        void drawPointerAndFocus (juce::Graphics& g, juce::Point<float> centre, float u, float minWidth,
+                                  const KnobState& state)
+        {
+            const auto angle = angleOf (state, state.value);
+            const auto inner = pointAt (centre, 8.0f * u, angle), outer = pointAt (centre, 17.6f * u, angle);
+
+            g.setColour (juce::Colours::black.withAlpha (0.7f));
+            strokeSegment (g, inner.translated (0.0f, 0.7f * u), outer.translated (0.0f, 0.7f * u),
+                           juce::jmax (3.0f * u, 1.6f), juce::PathStrokeType::rounded);
+
+            g.setColour (state.enabled ? juce::Colour (0xffeccfa6) : inactiveGrey);
+            strokeSegment (g, inner, outer, juce::jmax (2.0f * u, 1.2f), juce::PathStrokeType::rounded);
+
+            if (state.focused)
+            {
+                const auto width = juce::jmax (u, minWidth);
+                g.setColour (juce::Colour (0xffc9783f).withAlpha (0.85f));
+                strokeCircle (g, centre, 30.0f * u - width / 2.0f, width);
+            }
+        }
+    }
+
+    //==============================================================================
+    KnobMetrics knobMetrics (int size)
+    {
+        if (size == knobMedium)
+            return { 46.0f, 4.0f, 53.0f, 14.0f };
+
+        if (size == knobSmall)
+            return { 34.0f, 3.0f, 40.0f, 14.0f };
+
+        return { 60.0f, 4.0f, 67.0f, 14.0f };
+    }
+
+    KnobState readKnobState (juce::Slider& slider, float position, float startAngle, float endAngle)
+    {
+        const auto& properties = slider.getProperties();
+        const auto minimum = slider.getMinimum(), maximum = slider.getMaximum();
+        const auto returnValue = slider.getDoubleClickReturnValue();
+
+        KnobState state;
+        state.value = position;
+        state.startAngle = startAngle;
+        state.endAngle = endAngle;
+
+        const auto bipolar = properties.contains (keys::bipolar) ? (bool) properties[keys::bipolar]
+                                                                  : (minimum < 0.0 && maximum > 0.0);
+
+        if (bipolar)
+            state.bipolarOrigin = (float) slider.valueToProportionOfLength (juce::jlimit (minimum, maximum, 0.0));
+
+        state.defaultValue = (float) slider.valueToProportionOfLength (juce::jlimit (minimum, maximum, returnValue));
+        state.atDefault = std::abs (slider.getValue() - returnValue)
+                            < (maximum - minimum) * 0.001 + slider.getInterval() / 2.0;
+
+        state.enabled = slider.isEnabled();
+
+        const auto preview = (int) properties.getWithDefault (keys::knobPreviewState, 0);
+        state.pressed = state.enabled && (slider.isMouseButtonDown() || preview == 2);
+        state.highlighted = state.enabled && (state.pressed || preview == 1 || slider.isMouseOverOrDragging());
+        state.focused = slider.hasKeyboardFocus (true) || preview == 3;
+
+        if (properties.contains (keys::modDepth))
+        {
+            KnobModulation mod;
+            mod.depth = (float) (double) properties[keys::modDepth];
+            mod.value = (float) (double) properties.getWithDefault (keys::modValue, 0.0);
+            mod.colour = properties.contains (keys::modColour) ? colourFromVar (properties[keys::modColour])
+                                                                : modulationGreen;
+            mod.readable = (bool) properties.getWithDefault (keys::readableModulation, false);
+            state.modulation = mod;
+        }
+
+        state.varyRange = (float) (double) properties.getWithDefault (keys::varyRange, 0.0);
+        state.varyLive = (float) (double) properties.getWithDefault (keys::varyLive, 0.0);
+
+        if (properties.contains (keys::arcColour))
+            state.arcColour = colourFromVar (properties[keys::arcColour]);
+
+        state.bypassed = (bool) properties.getWithDefault (keys::bypassed, false);
+        return state;
+    }
+
+    void drawKnob (juce::Graphics& g, juce::Rectangle<float> area, const KnobState& state, int size)
+    {
+        const auto side = juce::jmin (area.getWidth(), area.getHeight());
+        const auto u = side / 60.0f;
+
+        if (u <= 0.05f)
+            return;
+
+        const auto centre = area.getCentre();
+        const auto minWidth = lineThickness (g, side / knobMetrics (size).diameter);
+
+        juce::Graphics::ScopedSaveState saved (g);
+
+        if (! state.enabled)
+            g.beginTransparencyLayer (0.45f);
+
+        drawTicksAndDefaultDot (g, centre, u, minWidth, state, angleOf (state, state.defaultValue));
+        drawWellAndTrack (g, centre, u, state);
+        drawValueArc (g, centre, u, state, size);
+        drawVaryRing (g, centre, u, state);
+        drawModulationRing (g, centre, u, side, state);
+        drawKnobBody (g, centre, u, state.highlighted && state.enabled);
+        drawPointerAndFocus (g, centre, u, minWidth, state);
+
+        if (! state.enabled)
+            g.endTransparencyLayer();
+    }
+
+    void drawKnobBody (juce::Graphics& g, juce::Point<float> centre, float u, bool lit)
+    {
+        const auto r = 22.5f * u, f = 20.7f * u;
+        const auto small = r < 13.0f;
+        const auto cx = centre.x, cy = centre.y;
+
+        const auto& picture = knobBodyImage (juce::roundToInt (60.0f * u * physicalPixelScale (g)));
+
+        g.setColour (juce::Colour (0xa6000000));
+        fillCircle (g, { cx, cy + 1.3f * u }, 23.4f * u);
+
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.setOpacity (1.0f);
+
+        if (picture.isValid())
+            g.drawImage (picture, juce::Rectangle<float> (60.0f * u, 60.0f * u).withCentre (centre));
+
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xe66a625a), cx - 0.7f * r, cy - 0.7f * r,
+                                                 juce::Colour (0xcc000000), cx + 0.7f * r, cy + 0.7f * r, false));
+        strokeCircle (g, centre, r - 0.6f * u, juce::jmax (1.3f * u, 0.9f));
+
+        g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, cx - 0.2f * r, cy - 0.2f * r,
+                                                 juce::Colour (0xeb000000), cx + 0.6f * r, cy + 0.6f * r, false));
+        strokeCircle (g, centre, r - 0.9f * u, juce::jmax (1.8f * u, 1.0f));
+
+        // A shade that is darkest where the rim turns away at the bottom.
+        for (int k = 0; k < 12; ++k)
+        {
+            const auto from = (0.4f + 1.05f * (float) k / 12.0f) * juce::MathConstants<float>::pi;
+            const auto to = (0.4f + 1.05f * (float) (k + 1) / 12.0f) * juce::MathConstants<float>::pi;
+            g.setColour (juce::Colours::black.withAlpha (0.35f + 0.6f * std::sin (((float) k + 0.5f)
+                                                                                  * juce::MathConstants<float>::pi / 12.0f)));
+            strokeArcWith (g, centre, r - 0.9f * u, juce::jmax (2.4f * u, 1.2f), from, to,
+                           juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+        }
+
+        const auto rimLight = amber.interpolatedWith (juce::Colours::white, 0.4f).withAlpha (small ? 0.85f : 0.7f);
+        g.setGradientFill (juce::ColourGradient (rimLight, cx - 0.7f * r, cy - 0.7f * r,
+                                                 juce::Colours::white.withAlpha (0.0f), cx + 0.15f * r, cy + 0.15f * r, false));
+        strokeCircle (g, centre, r - 0.3f * u, juce::jmax (0.7f * u, 0.7f));
+
+        {
+            juce::Graphics::ScopedSaveState clipped (g);
+            juce::Path face;
+            face.addEllipse (cx - f, cy - f, 2.0f * f, 2.0f * f);
+            g.reduceClipRegion (face);
+
+            const juce::Point<float> hot { cx - 0.4f * f, cy - 0.5f * f };
+            juce::ColourGradient shading (juce::Colour (0xff3d3a37).withAlpha (small ? 0.95f : 0.85f), hot,
+                                          juce::Colour (0x000e0d0d), hot.translated (1.45f * f, 0.0f), true);
+            shading.addColour (0.45, juce::Colour (0x732a2826));
+            g.setGradientFill (shading);
+            g.fillPath (face);
+
+            g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, cx, cy,
+                                                     juce::Colour (0x8c000000), cx + 0.35f * f, cy + f, false));
+            g.fillPath (face);
+
+            // Small knobs keep a highlight that survives the downscale.
+            if (small)
+            {
+                g.setColour (juce::Colour (0x40ffffff));
+                strokeArcWith (g, centre, 0.82f * f, juce::jmax (0.16f * f, 0.8f), -2.3f, -0.35f,
+                               juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+            }
+        }
+
+        if (lit)
+        {
+            g.setColour (juce::Colour (0x0dffffff));
+            fillCircle (g, centre, f);
+        }
+    }
+
+    const juce::Image& knobBodyImage (int pixelSize)
+    {
+        static std::map<int, juce::Image> cache;
+
+        const auto n = juce::jlimit (8, 1024, pixelSize);
+
+        if (auto found = cache.find (n); found != cache.end())
+            return found->second;
+
+        if (cache.size() > 48)
+            cache.clear();
+
+        return cache.emplace (n, fitKnobBody (n, embeddedKnobBody (true), embeddedKnobBody (false))).first->second;
+    }
+
+    juce::Image fitKnobBody (int n, const juce::Image& smallPicture, const juce::Image& largePicture)
+    {
+        const auto& source = (n <= 96 && smallPicture.isValid()) ? smallPicture : largePicture;
+        return source.isValid() ? halvedToward (source, n) : renderKnobBody (n);
+    }
+
+    juce::Image renderKnobBody (int pixelSize)
+    {
+        const auto n = juce::jmax (1, pixelSize);
+        juce::Image image (juce::Image::ARGB, n, n, true);
+        juce::Graphics g (image);
+
+        const auto b = 0.375f * (float) n, c = (float) n / 2.0f, cap = 0.92f * b;
+        const juce::Point<float> centre { c, c };
+
+        g.setColour (juce::Colour (0x122a1c12));
+
+        for (int i = 4; i >= 1; --i)
+            fillCircle (g, { c, c + 0.07f * b * (float) i }, b + 0.035f * b * (float) i);
+
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4a4a4f), c, c - b,
+                                                 juce::Colour (0xff131417), c, c + b, false));
+        fillCircle (g, centre, b);
+
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0x47ffffff), c, c - b,
+                                                 juce::Colours::white.withAlpha (0.0f), c, c, false));
+        strokeCircle (g, centre, 0.97f * b, 0.05f * b);
+
+        g.setColour (juce::Colour (0x38000000));
+        fillCircle (g, { c, c + 0.03f * b }, cap + 0.025f * b);
+
+        juce::ColourGradient capShading (juce::Colour (0xff2b2c31), c - 0.35f * cap, c - 0.45f * cap,
+                                         juce::Colour (0xff111215), c + 0.6f * cap, c + 0.9f * cap, true);
+        capShading.addColour (0.55, juce::Colour (0xff1c1d21));
+        g.setGradientFill (capShading);
+        fillCircle (g, centre, cap);
+
+        g.setColour (juce::Colour (0x8c8e7e71));
+        strokeCircle (g, centre, cap - 0.008f * b, juce::jmax (0.016f * b, 1.0f));
+        return image;
+    }
+
+    void strokeArc (juce::Graphics& g, juce::Point<float> centre, float radius, float thickness,
+                    float fromAngle, float toAngle, juce::Colour colour)
+    {
+        g.setColour (colour);
+        strokeArcWith (g, centre, radius, thickness, fromAngle, toAngle,
+                       juce::PathStrokeType::curved, juce::PathStrokeType::butt);
+    }
+
+    void strokeValueArc (juce::Graphics& g, juce::Point<float> centre, float radius, float thickness,
+                         float fromAngle, float toAngle, juce::Colour colour, float widthFactor)
+    {
+        if (std::abs (toAngle - fromAngle) < 0.001f)
+            return;
+
+        strokeArc (g, centre, radius, thickness * widthFactor,
+                   juce::jmin (fromAngle, toAngle), juce::jmax (fromAngle, toAngle), colour);
+    }
+}
