@@ -1,0 +1,284 @@
+#include "lx/LookAndFeel.h"
+#include "lx/EmbeddedResources.h"
+#include "lx/Fonts.h"
+#include "lx/KnobRenderer.h"
+#include "lx/PropertyKeys.h"
+#include "lx/Theme.h"
+
+namespace lx
+{
+    namespace
+    {
+        juce::LookAndFeel_V4::ColourScheme kitColourScheme()
+        {
+            return { 0xff0c0d10,    // window background
+                     0xff17181c,    // widget background
+                     0xff24252b,    // menu background
+                     0xff2e2f35,    // outline
+                     0xffefe5d8,    // default text
+                     0xffc9783f,    // default fill
+                     0xffefe5d8,    // highlighted text
+                     0xff1d1e23,    // highlighted fill
+                     0xffefe5d8 };  // menu text
+        }
+
+        struct ColourOverride
+        {
+            int id;
+            juce::uint32 argb;
+        };
+
+        const ColourOverride colourOverrides[] =
+        {
+            { juce::ResizableWindow::backgroundColourId,          0xff0c0d10 },
+            { juce::DocumentWindow::textColourId,                 0xffefe5d8 },
+            { juce::Label::textColourId,                          0xffd0bfa6 },
+            { juce::Label::backgroundWhenEditingColourId,         0xff24252b },
+            { juce::Label::textWhenEditingColourId,               0xffefe5d8 },
+            { juce::Label::outlineWhenEditingColourId,            0xffc9783f },
+            { juce::Slider::rotarySliderFillColourId,             0xffc9783f },
+            { juce::Slider::rotarySliderOutlineColourId,          0xff2a2b31 },
+            { juce::Slider::trackColourId,                        0xffc9783f },
+            { juce::Slider::backgroundColourId,                   0xff0f1013 },
+            { juce::Slider::thumbColourId,                        0xff24252b },
+            { juce::Slider::textBoxTextColourId,                  0xffd0bfa6 },
+            { juce::Slider::textBoxOutlineColourId,               0x00000000 },
+            { juce::Slider::textBoxBackgroundColourId,            0x00000000 },
+            { juce::Slider::textBoxHighlightColourId,             0x59c9783f },
+            { juce::TextButton::buttonColourId,                   0xff24252b },
+            { juce::TextButton::buttonOnColourId,                 0xffc9783f },
+            { juce::TextButton::textColourOffId,                  0xfff3e7d8 },
+            { juce::TextButton::textColourOnId,                   0xfff3e7d8 },
+            { juce::ToggleButton::textColourId,                   0xffd0bfa6 },
+            { juce::ToggleButton::tickColourId,                   0xffc9783f },
+            { juce::ToggleButton::tickDisabledColourId,           0xff6d665e },
+            { juce::ComboBox::backgroundColourId,                 0x00000000 },
+            { juce::ComboBox::outlineColourId,                    0x00000000 },
+            { juce::ComboBox::textColourId,                       0xfff3e7d8 },
+            { juce::ComboBox::arrowColourId,                      0xffd0bfa6 },
+            { juce::ComboBox::buttonColourId,                     0xff24252b },
+            { juce::PopupMenu::backgroundColourId,                0xff18191d },
+            { juce::PopupMenu::textColourId,                      0xfff3e7d8 },
+            { juce::PopupMenu::headerTextColourId,                0xffa09689 },
+            { juce::PopupMenu::highlightedBackgroundColourId,     0xffc9783f },
+            { juce::PopupMenu::highlightedTextColourId,           0xfff3e7d8 },
+            { juce::TextEditor::backgroundColourId,               0xff24252b },
+            { juce::TextEditor::textColourId,                     0xffefe5d8 },
+            { juce::TextEditor::outlineColourId,                  0xff2d2e33 },
+            { juce::TextEditor::focusedOutlineColourId,           0xffc9783f },
+            { juce::TextEditor::highlightColourId,                0x4cc9783f },
+            { juce::CaretComponent::caretColourId,                0xffefe5d8 },
+            { juce::AlertWindow::backgroundColourId,              0xff17181c },
+            { juce::AlertWindow::textColourId,                    0xffefe5d8 },
+            { juce::AlertWindow::outlineColourId,                 0xff2d2e33 },
+            { juce::TooltipWindow::backgroundColourId,            0xff131418 },
+            { juce::TooltipWindow::textColourId,                  0xfff3e7d8 },
+            { juce::TooltipWindow::outlineColourId,               0xff0b0c0f },
+            { juce::ScrollBar::thumbColourId,                     0x996a5d50 },
+            { juce::ListBox::backgroundColourId,                  0xff17181c },
+            { juce::ListBox::outlineColourId,                     0x00000000 },
+            { juce::TabbedButtonBar::tabTextColourId,             0xffa09689 },
+            { juce::TabbedButtonBar::frontTextColourId,           0xffefe5d8 },
+            { juce::TabbedComponent::outlineColourId,             0xff2d2e33 },
+            { juce::GroupComponent::outlineColourId,              0xff2d2e33 },
+            { juce::GroupComponent::textColourId,                 0xffa09689 },
+        };
+
+        const juce::Colour comboText { 0xfff3e7d8 };
+    }
+
+    LookAndFeel::LookAndFeel (juce::Colour accentColour)
+        : palette (darkPalette()),
+          accent (accentColour)
+    {
+        // Reaches only fonts this look resolves itself; see the class comment.
+        setDefaultSansSerifTypeface (archivoRegularTypeface());
+        setColourScheme (kitColourScheme());
+
+        for (const auto& entry : colourOverrides)
+            setColour (entry.id, juce::Colour (entry.argb));
+    }
+
+    LookAndFeel::~LookAndFeel() = default;
+
+    juce::Typeface::Ptr LookAndFeel::getTypefaceForFont (const juce::Font& font)
+    {
+        if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName())
+        {
+            if (font.isItalic() && archivoItalicTypeface() != nullptr)
+                return archivoItalicTypeface();
+
+            if (font.isBold() && archivoMediumTypeface() != nullptr)
+                return archivoMediumTypeface();
+
+            if (archivoRegularTypeface() != nullptr)
+                return archivoRegularTypeface();
+        }
+
+        return juce::LookAndFeel::getTypefaceForFont (font);
+    }
+
+    //==============================================================================
+    juce::Font LookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
+    {
+        const auto height = juce::jlimit (9.0f, 13.0f, 0.52f * (float) buttonHeight);
+        auto font = makeFont (archivoRegularTypeface(), height, 0);
+
+        const auto limit = 0.86f * (float) button.getWidth();
+        const auto textWidth = font.getStringWidthFloat (button.getButtonText());
+
+        if (limit > 0.0f && textWidth > limit)
+            font = makeFont (archivoRegularTypeface(), juce::jmax (8.0f, limit * height / textWidth), 0);
+
+        return font;
+    }
+
+    void LookAndFeel::changeToggleButtonWidthToFitText (juce::ToggleButton& button)
+    {
+        const auto textWidth = makeFont (archivoRegularTypeface(), 12.5f, 0).getStringWidthFloat (button.getButtonText());
+        button.setBounds (button.getX(), button.getY(), juce::roundToInt (textWidth) + 36, button.getHeight());
+    }
+
+    juce::Font LookAndFeel::getAlertWindowTitleFont()   { return makeFont (archivoMediumTypeface(), 15.0f, juce::Font::bold); }
+    juce::Font LookAndFeel::getAlertWindowMessageFont() { return makeFont (archivoRegularTypeface(), 12.5f, 0); }
+    juce::Font LookAndFeel::getAlertWindowFont()        { return makeFont (archivoRegularTypeface(), 12.5f, 0); }
+
+    //==============================================================================
+    void LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
+    {
+        g.fillAll (findColour (juce::PopupMenu::backgroundColourId));
+        g.setColour (juce::Colour (0xff2d2e33));
+        g.drawRect (0, 0, width, height, 1);
+    }
+
+    void LookAndFeel::drawPopupMenuSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area,
+                                                  const juce::String& sectionName)
+    {
+        // The framework boldens the menu font here, which would drop the embedded face.
+        g.setFont (makeFont (archivoMediumTypeface(), getPopupMenuFont().getHeight(), juce::Font::bold));
+        g.setColour (findColour (juce::PopupMenu::headerTextColourId));
+        g.drawFittedText (sectionName, area.getX() + 12, area.getY(), area.getWidth() - 16,
+                          (int) ((float) area.getHeight() * 0.8f), juce::Justification::bottomLeft, 1);
+    }
+
+    juce::Font LookAndFeel::getPopupMenuFont() { return makeFont (archivoRegularTypeface(), 13.5f, 0); }
+
+    //==============================================================================
+    void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown,
+                                    int, int, int, int, juce::ComboBox& box)
+    {
+        const auto w = (float) width, h = (float) height;
+        const auto corner = juce::jmin (0.3f * h, 5.0f);
+        const auto alpha = box.isEnabled() ? 1.0f : 0.45f;
+        const auto dark = isOnDark (box);
+        const auto hovered = box.isMouseOver (true);
+
+        if (dark)
+        {
+            auto fill = juce::Colour (0xff24252b);
+
+            if (isButtonDown)
+                fill = fill.brighter (0.1f);
+            else if (hovered)
+                fill = fill.brighter (0.06f);
+
+            g.setColour (fill.withMultipliedAlpha (alpha));
+            g.fillRoundedRectangle (0.0f, 0.0f, w, h, corner);
+        }
+        else
+        {
+            const auto bodyHeight = juce::jmax (0.0f, juce::jmax (0.0f, h - 1.0f) - 1.0f);
+            const auto bodyWidth = juce::jmax (0.0f, w - 1.0f);
+
+            g.setColour (juce::Colours::black.withAlpha (0.32f * alpha));
+            g.fillRoundedRectangle (0.5f, 1.5f, bodyWidth, bodyHeight, corner);
+
+            g.setGradientFill (juce::ColourGradient (juce::Colour (isButtonDown ? 0xff131417 : 0xff24252b).withMultipliedAlpha (alpha), 0.0f, 0.5f,
+                                                     juce::Colour (isButtonDown ? 0xff1a1b1f : 0xff18191d).withMultipliedAlpha (alpha), 0.0f, bodyHeight + 0.5f,
+                                                     false));
+            g.fillRoundedRectangle (0.5f, 0.5f, bodyWidth, bodyHeight, corner);
+
+            g.setColour ((hovered ? juce::Colour (0xff6a5d50).withAlpha ((juce::uint8) 0xb2) : juce::Colour (0xff3a3a3d))
+                            .withMultipliedAlpha (alpha));
+            g.drawRoundedRectangle (1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, bodyHeight - 1.0f), corner, 1.0f);
+        }
+
+        if (w >= 2.4f * h)
+        {
+            const auto size = juce::jmin (0.3f * h, 8.0f);
+            const auto ax = w - size - 6.0f, cy = 0.5f * h;
+
+            juce::Path arrow;
+            arrow.startNewSubPath (ax - 0.42f * size, cy - 0.2f * size);
+            arrow.lineTo (ax, cy + 0.22f * size);
+            arrow.lineTo (ax + 0.42f * size, cy - 0.2f * size);
+
+            g.setColour (juce::Colour (dark ? 0xfff3e7d8 : 0xffd0bfa6).withMultipliedAlpha (alpha));
+            g.strokePath (arrow, juce::PathStrokeType (1.25f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
+
+        if (box.hasKeyboardFocus (true))
+        {
+            g.setColour (juce::Colour (0xffc9783f));
+            g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), corner, 1.2f);
+        }
+    }
+
+    juce::Font LookAndFeel::getComboBoxFont (juce::ComboBox& box)
+    {
+        return makeFont (archivoRegularTypeface(), juce::jlimit (9.0f, 13.0f, 0.52f * (float) box.getHeight()), 0);
+    }
+
+    void LookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)
+    {
+        const auto width = box.getWidth(), height = box.getHeight();
+        const auto arrowSpace = (float) width >= 2.4f * (float) height ? juce::jmin (height + 2, 20) : 0;
+        const auto inset = juce::jmin (width / 10, 8);
+        const auto centred = label.getJustificationType().testFlags (juce::Justification::horizontallyCentred);
+
+        label.setBounds (centred ? inset + arrowSpace / 2 : inset, 0, width - 2 * inset - arrowSpace, height);
+        label.setFont (getComboBoxFont (box));
+        label.setColour (juce::Label::textColourId, comboText);
+
+        if (! label.getBorderSize().isEmpty())
+        {
+            label.setBorderSize ({});
+            label.repaint();
+        }
+    }
+
+    //==============================================================================
+    void LookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+    {
+        const auto disabledAlpha = label.isEnabled() ? 1.0f : 0.5f;
+        const auto area = label.getBorderSize().subtractedFrom (label.getLocalBounds());
+
+        if (dynamic_cast<juce::Slider*> (label.getParentComponent()) != nullptr && ! label.isBeingEdited())
+        {
+            const auto font = makeFont (monoRegularTypeface(), getLabelFont (label).getHeight(), 0);
+            const auto lines = juce::jmax (1, (int) std::floor ((float) area.getHeight() / font.getHeight()));
+
+            g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (disabledAlpha));
+            g.setFont (font);
+            g.drawFittedText (label.getText(), area, label.getJustificationType(), lines,
+                              label.getMinimumHorizontalScale());
+            return;
+        }
+
+        if (isOnDark (label) && ! label.isBeingEdited() && ! label.isColourSpecified (juce::Label::textColourId))
+        {
+            g.setColour (comboText.withMultipliedAlpha (disabledAlpha));
+            g.setFont (getLabelFont (label));
+            g.drawFittedText (label.getText(), area, label.getJustificationType(), 1,
+                              label.getMinimumHorizontalScale());
+            return;
+        }
+
+        juce::LookAndFeel_V2::drawLabel (g, label);
+    }
+
+    juce::Font LookAndFeel::getLabelFont (juce::Label& label)
+    {
+        return makeFont (archivoRegularTypeface(), label.getFont().getHeight(), 0);
+    }
+}
