@@ -1,4 +1,5 @@
 #include "processor/VelvaraProcessor.h"
+#include "editor/VelvaraEditor.h"
 #include "engine/SnapshotBuffer.h"
 #include "processor/FactoryPrograms.h"
 
@@ -101,9 +102,8 @@ double VelvaraProcessor::getTailLengthSeconds() const  { return 8.0; }
 bool VelvaraProcessor::acceptsMidi() const             { return true; }
 bool VelvaraProcessor::producesMidi() const            { return false; }
 
-// The instrument's own editor is not built yet; hosts show their generic parameter view.
-juce::AudioProcessorEditor* VelvaraProcessor::createEditor() { return nullptr; }
-bool VelvaraProcessor::hasEditor() const                     { return false; }
+juce::AudioProcessorEditor* VelvaraProcessor::createEditor() { return new VelvaraEditor (*this); }
+bool VelvaraProcessor::hasEditor() const                     { return true; }
 
 bool VelvaraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

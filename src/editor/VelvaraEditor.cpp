@@ -1,0 +1,76 @@
+#include "editor/VelvaraEditor.h"
+#include "editor/Backdrop.h"
+#include "editor/EditorSize.h"
+#include "processor/VelvaraProcessor.h"
+
+namespace
+{
+    const juce::Colour backgroundColour (0xff0c0d10);
+}
+
+VelvaraEditor::VelvaraEditor (VelvaraProcessor& p)
+    : AudioProcessorEditor (p),
+      processorRef (p)
+{
+    using namespace velvara::editorSize;
+
+    // Read before anything resizes the editor: setting the limits below already stores a width.
+    const int rememberedWidth = processorRef.editorWidth;
+
+    // Room for the most grains a snapshot records, so sorting them never allocates on the timer.
+    for (auto& list : grainFeed.layerGrains)
+        list.reserve (1024);
+
+    content.setBounds (0, 0, designWidth, designHeight);
+    addAndMakeVisible (content);
+
+    backdrop = std::make_unique<Backdrop> (*this);
+    backdrop->setBounds (content.getLocalBounds());
+    content.addAndMakeVisible (*backdrop);
+
+    layoutHeader();
+    layoutMorph();
+    layoutLayers();
+    layoutDetail();
+    layoutRight();
+
+    selectLayer (0);
+    selectEnvelope (0);
+
+    ++processorRef.editorsOpen;
+
+    setResizable (true, true);
+    setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
+    getConstrainer()->setFixedAspectRatio (aspectRatio);
+
+    const int width = openingWidth (rememberedWidth);
+    setSize (width, heightForWidth (width));
+
+    timerCallback();
+    startTimer (16);
+}
+
+VelvaraEditor::~VelvaraEditor()
+{
+    stopTimer();
+    --processorRef.editorsOpen;
+
+    // A menu or dialog still open would call back into members about to go.
+    juce::PopupMenu::dismissAllActiveMenus();
+    fileChooser.reset();
+
+    setLookAndFeel (nullptr);
+}
+
+void VelvaraEditor::paint (juce::Graphics& g)
+{
+    g.fillAll (backgroundColour);
+}
+
+void VelvaraEditor::resized()
+{
+    // A host that ignores the aspect gets the design at full height or width from the top-left
+    // corner, with the editor's own background beside or below it.
+    content.setTransform (juce::AffineTransform::scale (velvara::editorSize::contentScale (getWidth(), getHeight())));
+    processorRef.editorWidth = getWidth();
+}

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+#include "editor/Backdrop.h"
+#include "editor/EditorSize.h"
+#include "editor/VelvaraEditor.h"
+#include "processor/VelvaraProcessor.h"
+#include "support/MessagePump.h"
+
+namespace
+{
+    struct OpeningCase
+    {
+        int rememberedWidth;
+        int width, height;
+    };
+
+    std::unique_ptr<VelvaraEditor> openEditor (VelvaraProcessor& processor)
+    {
+        return std::unique_ptr<VelvaraEditor> (dynamic_cast<VelvaraEditor*> (processor.createEditor()));
+    }
+
+    bool haveDisplay()
+    {
+        return juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    }
+}
+
+class EditorOpening : public ::testing::TestWithParam<OpeningCase> {};
+
+TEST_P (EditorOpening, OpensAtTheRememberedWidthWithinTheLimits)
+{
+    const auto c = GetParam();
+    VelvaraProcessor processor;
+    processor.editorWidth = c.rememberedWidth;
+
+    auto editor = openEditor (processor);
+    ASSERT_NE (editor, nullptr);
+
+    EXPECT_EQ (editor->getWidth(), c.width);
+    EXPECT_EQ (editor->getHeight(), c.height);
+    EXPECT_EQ (processor.editorWidth, c.width);
+    EXPECT_EQ (editor->content.getBounds(), juce::Rectangle<int> (0, 0, 1248, 696));
+}
+
+INSTANTIATE_TEST_SUITE_P (Widths, EditorOpening, ::testing::Values (
+    OpeningCase { 0, 1248, 696 },       // never sized
+    OpeningCase { -3, 1248, 696 },
+    OpeningCase { 800, 800, 446 },
+    OpeningCase { 962, 962, 536 },      // 536.5 rounds to the even neighbour
+    OpeningCase { 1000, 1000, 558 },
+    OpeningCase { 749, 749, 418 },
+    OpeningCase { 5000, 3120, 1740 },   // left behind by a host that ignored the limits
+    OpeningCase { 300, 749, 418 }));
+
+TEST (EditorShell, TheNextEditorOpensAtTheWidthTheUserLeft)
+{
+    VelvaraProcessor processor;
+    EXPECT_TRUE (processor.hasEditor());
+
+    openEditor (processor)->setSize (1000, 558);
+    EXPECT_EQ (processor.editorWidth, 1000);
+
+    auto next = openEditor (processor);
+    EXPECT_EQ (next->getBounds(), juce::Rectangle<int> (0, 0, 1000, 558));
+}
+
+TEST (EditorShell, ResizeLimitsAndAspect)
+{
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+    auto* constrainer = editor->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+
+    EXPECT_EQ (constrainer->getMinimumWidth(), 749);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 418);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 3120);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 1740);
+    EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 1248.0 / 696.0);
+    EXPECT_TRUE (editor->isResizable());
+}
+
+TEST (EditorShell, CountsItselfInTheProcessor)
+{
+    VelvaraProcessor processor;
+    EXPECT_EQ (processor.editorsOpen.load(), 0);
+
+    {
+        auto first = openEditor (processor);
+        EXPECT_EQ (processor.editorsOpen.load(), 1);
+
+        {
+            auto second = openEditor (processor);
+            EXPECT_EQ (processor.editorsOpen.load(), 2);
+        }
+
+        EXPECT_EQ (processor.editorsOpen.load(), 1);
+    }
+
+    EXPECT_EQ (processor.editorsOpen.load(), 0);
+}
+
+TEST (EditorShell, BuiltAsTheDesignSays)
+{
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+
+    EXPECT_TRUE (editor->isTimerRunning());
+    EXPECT_EQ (editor->getTimerInterval(), 16);
+    ASSERT_NE (editor->backdrop, nullptr);
+    EXPECT_EQ (editor->content.getIndexOfChildComponent (editor->backdrop.get()), 0);
+    EXPECT_EQ (editor->backdrop->getBounds(), juce::Rectangle<int> (0, 0, 1248, 696));
+    bool clicks = true, childClicks = true;
+    editor->backdrop->getInterceptsMouseClicks (clicks, childClicks);
+    EXPECT_FALSE (clicks);
+    EXPECT_NE (editor->backdrop->getCachedComponentImage(), nullptr);
+
+    for (auto& list : editor->grainFeed.layerGrains)
+        EXPECT_GE (list.capacity(), 1024u);
+
+    EXPECT_TRUE (editor->randomScopes.layers && editor->randomScopes.fx && editor->randomScopes.morph
+                 && editor->randomScopes.envelopes);
+    EXPECT_FALSE (editor->randomScopes.global || editor->randomScopes.amp || editor->randomScopes.output);
+}
+
+// The design scales uniformly from the top-left corner; a window of another aspect shows the
+// editor's background in the rest.
+TEST (EditorShell, ContentScaleAndPixelsAfterAResize)
+{
+    struct Block : juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::red); }
+    };
+
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+
+    editor->setSize (800, 446);
+    EXPECT_NEAR (editor->content.getTransform().mat00, 0.6408f, 0.0001f);
+    EXPECT_EQ (editor->content.getTransform().mat00, editor->content.getTransform().mat11);
+
+    // A host that forces 1000 x 800: scale min(800 / 696, 1000 / 1248).
+    Block block;
+    block.setBounds (1148, 596, 100, 100);   // the design's bottom-right corner
+    editor->content.addAndMakeVisible (block);
+    editor->setBounds (0, 0, 1000, 800);
+
+    const float scale = editor->content.getTransform().mat00;
+    EXPECT_FLOAT_EQ (scale, 1000.0f / 1248.0f);
+    EXPECT_EQ (editor->content.getTransform().getTranslationX(), 0.0f);
+    EXPECT_EQ (processor.editorWidth, 1000);
+
+    const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+    ASSERT_EQ (image.getWidth(), 1000);
+    ASSERT_EQ (image.getHeight(), 800);
+
+    EXPECT_EQ (image.getPixelAt (990, 550), juce::Colour (juce::Colours::red));        // design (1235, 686)
+    EXPECT_EQ (image.getPixelAt (915, 480), juce::Colour (0xff0c0d10));                // design (1142, 599): left of the block
+    EXPECT_EQ (image.getPixelAt (500, 700), juce::Colour (0xff0c0d10));                // below the design
+
+    editor->content.removeChildComponent (&block);
+}
+
+// Closing the editor while a menu or a file dialog is open: both go away first and their
+// callbacks find the editor gone.
+TEST (EditorShell, ClosesWithAMenuAndAFileDialogOpen)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    auto& desktop = juce::Desktop::getInstance();
+    const int windowsBefore = desktop.getNumComponents();
+    int menuResults = 0, chooserResults = 0;
+    bool editorSeen = false;
+    juce::Component::SafePointer<VelvaraEditor> safe (editor.get());
+
+    juce::PopupMenu menu;
+    menu.addItem (1, "One");
+    menu.addItem (2, "Two");
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editor->randomButton),
+                        [safe, &menuResults, &editorSeen] (int)
+                        {
+                            ++menuResults;
+                            editorSeen = editorSeen || safe != nullptr;
+                        });
+
+    editor->fileChooser = std::make_unique<juce::FileChooser> ("Load a sample", juce::File(), "*", false);
+    editor->fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                      [safe, &chooserResults, &editorSeen] (const juce::FileChooser&)
+                                      {
+                                          ++chooserResults;
+                                          editorSeen = editorSeen || safe != nullptr;
+                                      });
+
+    testing_support::pumpMessages (200);
+    EXPECT_EQ (desktop.getNumComponents(), windowsBefore + 2) << "the menu and the dialog are open";
+
+    editor.reset();
+    testing_support::pumpMessages (200);
+
+    EXPECT_EQ (processor.editorsOpen.load(), 0);
+    EXPECT_FALSE (editorSeen);
+    EXPECT_LE (menuResults, 1);
+    EXPECT_LE (chooserResults, 1);
+    EXPECT_EQ (desktop.getNumComponents(), windowsBefore - 1);
+}
