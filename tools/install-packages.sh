@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     juce-modules-source pkg-config cmake ninja-build g++ binutils ccache
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth
+    xvfb xauth libxcomposite-dev
 )
 
 missing=()

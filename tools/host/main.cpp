@@ -1,11 +1,17 @@
 // quorvel-host: loads a VST3 module through JUCE's hosting, as a DAW does, and shows what a
-// host sees of it or renders notes through it into a WAV file.
+// host sees of it, renders notes through it into a WAV file, or takes a picture of its editor.
 //
 //   quorvel-host describe <module.vst3>
 //   quorvel-host render <module.vst3> <out.wav> [--notes 60,64,67] [--seconds 4] [--hold 2]
 //                [--rate 48000] [--block 512] [--program N] [--sample LAYER FILE]...
+//   quorvel-host screenshot <module.vst3> <out.png> [--width W] [--program N] [--sample LAYER FILE]...
+//                [--notes 60,64,67] [--seconds 1.5]
+//
+// screenshot needs a display (xvfb-run -a); the window is read off screen, so it may be larger than the screen.
 
 #include <iostream>
+#include <X11/Xlib.h>
+#include "EditorWindow.h"
 #include "PluginHost.h"
 
 namespace
@@ -14,13 +20,35 @@ namespace
     {
         std::cerr << "usage: quorvel-host describe <module.vst3>\n"
                      "       quorvel-host render <module.vst3> <out.wav> [--notes 60,64,67] [--seconds 4] [--hold 2]\n"
-                     "                    [--rate 48000] [--block 512] [--program N] [--sample LAYER FILE]...\n";
+                     "                    [--rate 48000] [--block 512] [--program N] [--sample LAYER FILE]...\n"
+                     "       quorvel-host screenshot <module.vst3> <out.png> [--width W] [--program N]\n"
+                     "                    [--sample LAYER FILE]... [--notes 60,64,67] [--seconds 1.5]\n";
         return 2;
     }
 
     juce::File argumentFile (const juce::String& path)
     {
         return juce::File::getCurrentWorkingDirectory().getChildFile (path);
+    }
+
+    using SampleList = std::vector<std::pair<int, juce::File>>;
+
+    // The program first, then the samples through the state, as reopening a project does.
+    void prepareInstance (juce::AudioPluginInstance& instance, int program, const SampleList& samples)
+    {
+        if (program >= 0)
+            instance.setCurrentProgram (program);
+
+        if (! samples.empty())
+        {
+            auto tree = quorvel::host::stateTree (instance);
+            auto sampleChild = tree.getOrCreateChildWithName ("SAMPLES", nullptr);
+
+            for (auto& [layer, file] : samples)
+                sampleChild.setProperty ("layer" + juce::String (layer), file.getFullPathName(), nullptr);
+
+            quorvel::host::setStateTree (instance, tree);
+        }
     }
 
     int describe (const juce::File& module)
@@ -85,7 +113,7 @@ namespace
         juce::Array<int> noteNumbers { 60 };
         double seconds = 4.0, hold = 2.0, rate = 48000.0;
         int block = 512, program = -1;
-        std::vector<std::pair<int, juce::File>> samples;
+        SampleList samples;
 
         for (int i = 3; i < args.size(); ++i)
         {
@@ -123,19 +151,7 @@ namespace
             return 1;
         }
 
-        if (program >= 0)
-            instance->setCurrentProgram (program);
-
-        if (! samples.empty())
-        {
-            auto tree = quorvel::host::stateTree (*instance);
-            auto sampleChild = tree.getOrCreateChildWithName ("SAMPLES", nullptr);
-
-            for (auto& [layer, file] : samples)
-                sampleChild.setProperty ("layer" + juce::String (layer), file.getFullPathName(), nullptr);
-
-            quorvel::host::setStateTree (*instance, tree);
-        }
+        prepareInstance (*instance, program, samples);
 
         std::vector<quorvel::host::Note> notes;
         for (int n : noteNumbers)
@@ -154,10 +170,110 @@ namespace
                   << "\n";
         return 0;
     }
+
+    // Opens the plug-in's own editor in a real window while the notes play, lets it run for a
+    // moment so its live views have something to show, and writes what the X server shows.
+    int screenshot (const juce::File& module, const juce::StringArray& args)
+    {
+        const auto out = argumentFile (args[2]);
+        juce::Array<int> noteNumbers;
+        double seconds = 1.5;
+        int width = 0, program = -1;
+        SampleList samples;
+
+        for (int i = 3; i < args.size(); ++i)
+        {
+            const auto& a = args[i];
+            const auto next = [&] { return i + 1 < args.size() ? args[++i] : juce::String(); };
+
+            if (a == "--notes")
+            {
+                for (auto& n : juce::StringArray::fromTokens (next(), ",", {}))
+                    noteNumbers.add (n.getIntValue());
+            }
+            else if (a == "--width")    width = next().getIntValue();
+            else if (a == "--seconds")  seconds = next().getDoubleValue();
+            else if (a == "--program")  program = next().getIntValue();
+            else if (a == "--sample")
+            {
+                const int layer = next().getIntValue();
+                samples.emplace_back (layer, argumentFile (next()));
+            }
+            else return usage();
+        }
+
+        if (width < 0 || seconds < 0.0)
+            return usage();
+
+        constexpr double rate = 48000.0;
+        constexpr int block = 512;
+        juce::String error;
+        auto instance = quorvel::host::load (module, rate, block, error);
+
+        if (instance == nullptr)
+        {
+            std::cerr << "Could not instantiate: " << error << "\n";
+            return 1;
+        }
+
+        prepareInstance (*instance, program, samples);
+
+        juce::Image image;
+        {
+            quorvel::host::EditorWindow window (*instance);
+
+            if (! window.isOpen())
+            {
+                std::cerr << "Could not open the editor (no display? run it under xvfb-run -a)\n";
+                return 1;
+            }
+
+            if (width > 0)
+                window.setEditorWidth (width);
+
+            // The editor is open first, so the engine publishes what it plays for the live views.
+            quorvel::host::BackgroundPlayer player (*instance, noteNumbers, rate, block);
+            quorvel::host::pumpMessages (juce::roundToInt (seconds * 1000.0) + 100);
+            image = window.captureWhenPainted();
+
+            if (! image.isValid())
+            {
+                const auto bounds = window.getWindowBounds();
+                std::cerr << "Could not read the window's pixels (" << bounds.getWidth() << " x " << bounds.getHeight()
+                          << "); without the composite extension it must lie wholly on the screen\n";
+                return 1;
+            }
+        }
+
+        instance->releaseResources();
+        out.deleteFile();
+        juce::PNGImageFormat png;
+        bool written = false;
+
+        if (auto stream = std::unique_ptr<juce::FileOutputStream> (out.createOutputStream()))
+            written = png.writeImageToStream (image, *stream);
+
+        if (! written)
+        {
+            std::cerr << "Could not write " << out.getFullPathName() << "\n";
+            return 1;
+        }
+
+        std::cout << "Wrote " << out.getFullPathName() << ": " << image.getWidth() << " x " << image.getHeight() << "\n";
+        return 0;
+    }
+
+    // Without a window manager Xlib reports harmless errors (BadAtom and friends) and would exit
+    // the process; a host swallows them.
+    int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
 }
 
 int main (int argc, char** argv)
 {
+    // Before anything talks to X: the plug-in's editor and this host share the process.
+    XInitThreads();
+    XSetErrorHandler (ignoreXErrors);
+
     juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args;
 
@@ -169,6 +285,9 @@ int main (int argc, char** argv)
 
     if (args.size() >= 3 && args[0] == "render")
         return render (argumentFile (args[1]), args);
+
+    if (args.size() >= 3 && args[0] == "screenshot")
+        return screenshot (argumentFile (args[1]), args);
 
     return usage();
 }
