@@ -4,9 +4,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #if JUCE_USE_SSE_INTRINSICS
- #include <xmmintrin.h>
+ #include <emmintrin.h>
 #endif
 
 namespace velvara
@@ -53,46 +54,165 @@ namespace velvara
             return 1.0f - c * c;
         }
 
-        // out[j] += (c[k] + (c[k + 1] - c[k]) x f) x gain[j] with k = index[j], f = fraction[j]. Four at a
-        // time where SSE is there: each frame pair k, k + 1 is one 64-bit load, then the arithmetic is
-        // the scalar one, in the same order.
-        inline void addInterpolated (const float* c, const int* index, const float* fraction, const float* gain,
-                                     float* out, int count) noexcept
+       #if JUCE_USE_SSE_INTRINSICS
+        // The same, four at a time, in the same order of operations (adding a negated coefficient
+        // rounds exactly as subtracting it).
+        inline __m128 hannEdge (__m128 x) noexcept
         {
-            int j = 0;
+            const auto z = _mm_mul_ps (_mm_set1_ps (1.57079633f), x);
+            const auto z2 = _mm_mul_ps (z, z);
+            const auto next = [z2] (__m128 c, float coefficient) { return _mm_add_ps (_mm_mul_ps (c, z2), _mm_set1_ps (coefficient)); };
 
-           #if JUCE_USE_SSE_INTRINSICS
-            const auto pair = [c] (__m128 into, int k, bool high)
-            {
-                const auto* frames = reinterpret_cast<const __m64*> (c + k);
-                return high ? _mm_loadh_pi (into, frames) : _mm_loadl_pi (into, frames);
-            };
-
-            for (; j + 4 <= count; j += 4)
-            {
-                const auto low  = pair (pair (_mm_setzero_ps(), index[j],     false), index[j + 1], true);
-                const auto high = pair (pair (_mm_setzero_ps(), index[j + 2], false), index[j + 3], true);
-                const auto a = _mm_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0));
-                const auto b = _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
-                const auto value = _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), _mm_loadu_ps (fraction + j)));
-                _mm_storeu_ps (out + j, _mm_add_ps (_mm_loadu_ps (out + j), _mm_mul_ps (value, _mm_loadu_ps (gain + j))));
-            }
-           #endif
-
-            for (; j < count; ++j)
-            {
-                const int k = index[j];
-                out[j] += (c[k] + (c[k + 1] - c[k]) * fraction[j]) * gain[j];
-            }
+            auto c = _mm_set1_ps (1.0f / 479001600.0f);
+            c = next (c, -1.0f / 3628800.0f);
+            c = next (c, 1.0f / 40320.0f);
+            c = next (c, -1.0f / 720.0f);
+            c = next (c, 1.0f / 24.0f);
+            c = next (c, -0.5f);
+            c = next (c, 1.0f);
+            return _mm_sub_ps (_mm_set1_ps (1.0f), _mm_mul_ps (c, c));
         }
+       #endif
 
-        // min (x, 1) for x >= 0, compared as integers: a float compare would keep the window loop
-        // from vectorising (it may trap), and the bit patterns of non-negative floats order alike.
+        // min (x, 1) for x >= 0, compared as integers: the bit patterns of non-negative floats order
+        // alike, and no float compare (which may trap) is needed.
         inline float clampToOne (float x) noexcept
         {
             constexpr auto oneBits = std::bit_cast<std::int32_t> (1.0f);
             const auto bits = std::bit_cast<std::int32_t> (x);
             return std::bit_cast<float> (bits < oneBits ? bits : oneBits);
+        }
+
+        // The window of one grain over one run, the overlap normalisation folded in. The edges reach
+        // w = 1 at age = taper x length, measured from either end.
+        struct GrainWindow
+        {
+            int length;
+            float edgeScale;   // 1 / (taper x length)
+            float norm;
+
+            float at (int age) const noexcept
+            {
+                return hannEdge (clampToOne ((float) std::min (age, length - age) * edgeScale)) * norm;
+            }
+
+            // True when every age of a run lies on the flat part, where w is the same for all: the
+            // smallest distance from either end decides, since the scaling is monotonic.
+            bool flatOver (int firstAge, int count) const noexcept
+            {
+                return (float) std::min (firstAge, length - (firstAge + count - 1)) * edgeScale >= 1.0f;
+            }
+        };
+
+        // One run of a grain that neither wraps nor comes within a frame of either end of the
+        // sample, added into left and right in one pass: window, read position and interpolation
+        // per sample. The read position steps in 32.32 fixed point from its exact start (drifting
+        // less than 1e-8 frames over a chunk); the interpolation fraction keeps its top 24 bits.
+        // Four samples at a time where SSE2 is there, each lane doing exactly the scalar arithmetic.
+        void addRun (const float* c0, const float* c1, float* left, float* right, int count, double start,
+                     double speed, const GrainWindow& window, int firstAge, float gainLeft, float gainRight) noexcept
+        {
+            const int base = (int) start;
+            const auto first = (std::int64_t) ((start - base) * 4294967296.0);
+            const auto step = (std::int64_t) std::llround (speed * 4294967296.0);
+            const bool flat = window.flatOver (firstAge, count);
+            const float flatGain = hannEdge (1.0f) * window.norm;
+            int j = 0;
+
+           #if JUCE_USE_SSE_INTRINSICS
+            if (count >= 4)
+            {
+                // Lane l holds sample l of each group of four: its frame index, the fraction's 32 bits
+                // and its age, stepped by four samples with the index's carry taken from the unsigned
+                // overflow of the fraction.
+                alignas (16) std::int32_t indices[4], fractions[4], ages[4];
+
+                for (int l = 0; l < 4; ++l)
+                {
+                    const auto position = first + l * step;
+                    indices[l] = base + (std::int32_t) (position >> 32);
+                    fractions[l] = (std::int32_t) (std::uint32_t) position;
+                    ages[l] = firstAge + l;
+                }
+
+                auto index = _mm_load_si128 (reinterpret_cast<const __m128i*> (indices));
+                auto fraction = _mm_load_si128 (reinterpret_cast<const __m128i*> (fractions));
+                auto age = _mm_load_si128 (reinterpret_cast<const __m128i*> (ages));
+                const auto step4 = 4 * step;
+                const auto indexStep = _mm_set1_epi32 ((std::int32_t) (step4 >> 32));
+                const auto fractionStep = _mm_set1_epi32 ((std::int32_t) (std::uint32_t) step4);
+                const auto signBit = _mm_set1_epi32 (std::numeric_limits<std::int32_t>::min());
+                const auto unsignedFractionStep = _mm_xor_si128 (fractionStep, signBit);
+                const auto four = _mm_set1_epi32 (4);
+                const auto length = _mm_set1_epi32 (window.length);
+                const auto edgeScale = _mm_set1_ps (window.edgeScale);
+                const auto norm = _mm_set1_ps (window.norm);
+                const auto one = _mm_set1_ps (1.0f);
+                const auto fractionScale = _mm_set1_ps (1.0f / 16777216.0f);
+                const auto flatWindow = _mm_set1_ps (flatGain);
+                const auto gl = _mm_set1_ps (gainLeft);
+                const auto gr = _mm_set1_ps (gainRight);
+
+                // Frames k and k + 1 of four lanes, as the vectors (c[k]) and (c[k + 1]).
+                const auto pairs = [] (const float* c, int k0, int k1, int k2, int k3, __m128& a, __m128& b)
+                {
+                    const auto low = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (c + k0)),
+                                                   reinterpret_cast<const __m64*> (c + k1));
+                    const auto high = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (c + k2)),
+                                                    reinterpret_cast<const __m64*> (c + k3));
+                    a = _mm_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0));
+                    b = _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
+                };
+
+                for (; j + 4 <= count; j += 4)
+                {
+                    __m128 w;
+
+                    if (flat)
+                    {
+                        w = flatWindow;
+                    }
+                    else
+                    {
+                        const auto edge = _mm_min_ps (_mm_cvtepi32_ps (age), _mm_cvtepi32_ps (_mm_sub_epi32 (length, age)));
+                        const auto x = _mm_min_ps (_mm_mul_ps (edge, edgeScale), one);
+                        w = _mm_mul_ps (hannEdge (x), norm);
+                    }
+
+                    const auto f = _mm_mul_ps (_mm_cvtepi32_ps (_mm_srli_epi32 (fraction, 8)), fractionScale);
+                    const int k0 = _mm_cvtsi128_si32 (index);
+                    const int k1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, _MM_SHUFFLE (1, 1, 1, 1)));
+                    const int k2 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, _MM_SHUFFLE (2, 2, 2, 2)));
+                    const int k3 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, _MM_SHUFFLE (3, 3, 3, 3)));
+
+                    __m128 a, b;
+                    pairs (c0, k0, k1, k2, k3, a, b);
+                    const auto valueLeft = _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), f));
+                    pairs (c1, k0, k1, k2, k3, a, b);
+                    const auto valueRight = _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), f));
+
+                    _mm_storeu_ps (left + j, _mm_add_ps (_mm_loadu_ps (left + j), _mm_mul_ps (valueLeft, _mm_mul_ps (w, gl))));
+                    _mm_storeu_ps (right + j, _mm_add_ps (_mm_loadu_ps (right + j), _mm_mul_ps (valueRight, _mm_mul_ps (w, gr))));
+
+                    // Next four: fraction += step (mod 2^32), index += step's whole part + the carry.
+                    const auto stepped = _mm_add_epi32 (fraction, fractionStep);
+                    const auto carry = _mm_cmplt_epi32 (_mm_xor_si128 (stepped, signBit), unsignedFractionStep);
+                    index = _mm_sub_epi32 (_mm_add_epi32 (index, indexStep), carry);
+                    fraction = stepped;
+                    age = _mm_add_epi32 (age, four);
+                }
+            }
+           #endif
+
+            for (; j < count; ++j)
+            {
+                const auto position = first + j * step;
+                const int k = base + (int) (position >> 32);
+                const float f = (float) (int) ((position >> 8) & 0xffffff) * (1.0f / 16777216.0f);
+                const float w = flat ? flatGain : window.at (firstAge + j);
+                left[j]  += (c0[k] + (c0[k + 1] - c0[k]) * f) * (w * gainLeft);
+                right[j] += (c1[k] + (c1[k + 1] - c1[k]) * f) * (w * gainRight);
+            }
         }
     }
 
@@ -202,50 +322,17 @@ namespace velvara
                 continue;
             }
 
-            // Window gains for this run, with the overlap normalisation folded in. The edges reach
-            // w = 1 at age = taper x length, measured from either end.
-            float gainLeft[maxChunk], gainRight[maxChunk];
-            const float edgeScale = (float) (1.0 / ((double) taper * g.length));
-            const float gl = g.gainLeft;
-            const float gr = g.gainRight;
-            const int firstAge = g.age;
-            const int grainLength = g.length;
-
-            for (int j = 0; j < count; ++j)
-            {
-                const int age = firstAge + j;
-                const int fromEnd = grainLength - age;
-                const float w = hannEdge (clampToOne ((float) std::min (age, fromEnd) * edgeScale)) * norm;
-                gainLeft[j] = w * gl;
-                gainRight[j] = w * gr;
-            }
-
+            const GrainWindow window { g.length, (float) (1.0 / ((double) taper * g.length)), norm };
             const double speed = g.speed;
             const double p0 = wrapPosition (g.position, framesD);
             const double pLast = p0 + (count - 1) * speed;
             float* left = outLeft + begin;
             float* right = outRight + begin;
 
+            // A frame of margin at each end keeps every k and k + 1 of the run inside the sample.
             if (std::min (p0, pLast) >= 1.0 && std::max (p0, pLast) < framesD - 2.0 && std::abs (speed) < 65536.0)
             {
-                // No wrap inside this run. The read position steps in 32.32 fixed point from its exact
-                // start (drifting less than 1e-8 frames over a chunk), the interpolation fraction kept
-                // to 24 bits; the margin of a frame at each end keeps every k and k + 1 inside the sample.
-                const int base = (int) p0;
-                auto position = (std::int64_t) ((p0 - base) * 4294967296.0);
-                const auto step = (std::int64_t) std::llround (speed * 4294967296.0);
-                int index[maxChunk];
-                float fraction[maxChunk];
-
-                for (int j = 0; j < count; ++j)
-                {
-                    index[j] = base + (int) (position >> 32);
-                    fraction[j] = (float) (int) ((position >> 8) & 0xffffff) * (1.0f / 16777216.0f);
-                    position += step;
-                }
-
-                addInterpolated (c0, index, fraction, gainLeft, left, count);
-                addInterpolated (c1, index, fraction, gainRight, right, count);
+                addRun (c0, c1, left, right, count, p0, speed, window, g.age, g.gainLeft, g.gainRight);
             }
             else
             {
@@ -255,8 +342,9 @@ namespace velvara
                     const int k = (int) p;
                     const int k1 = k + 1 < frames ? k + 1 : 0;
                     const float f = (float) (p - k);
-                    left[j]  += (c0[k] + (c0[k1] - c0[k]) * f) * gainLeft[j];
-                    right[j] += (c1[k] + (c1[k1] - c1[k]) * f) * gainRight[j];
+                    const float w = window.at (g.age + j);
+                    left[j]  += (c0[k] + (c0[k1] - c0[k]) * f) * (w * g.gainLeft);
+                    right[j] += (c1[k] + (c1[k1] - c1[k]) * f) * (w * g.gainRight);
                 }
             }
 
