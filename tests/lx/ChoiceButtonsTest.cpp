@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "lx/ChoiceButtons.h"
+#include "lx/LayoutLookAndFeel.h"
 #include "lx/PropertyKeys.h"
 #include "lx/SelectionBar.h"
 #include "processor/VelvaraProcessor.h"
+#include "support/Pictures.h"
 #include "support/SyntheticMouse.h"
 
 namespace
@@ -157,4 +159,66 @@ TEST (SelectionBar, SelectsTheTabThenReportsIt)
     click (*bar.buttons[0]);
     EXPECT_EQ (reported, (std::vector<int> { 0 }));
     EXPECT_EQ (statesWhenReported, (std::vector<bool> { true, false, false, false }));
+}
+
+TEST (ChoiceButtons, RendersRowsForALook)
+{
+    // A radio row, a toggle row and a tab bar, on an ordinary panel and on the dark header.
+    lx::layout::LookAndFeel look (juce::Colour (0xffa596d6));
+    juce::Component sheet, light, dark;
+    sheet.setLookAndFeel (&look);
+    sheet.setBounds (0, 0, 360, 120);
+    light.setBounds (0, 0, 360, 60);
+    dark.setBounds (0, 60, 360, 60);
+    dark.getProperties().set (lx::keys::onDark, true);
+    sheet.addAndMakeVisible (light);
+    sheet.addAndMakeVisible (dark);
+
+    std::vector<std::unique_ptr<lx::ChoiceButtons>> rows;
+
+    for (auto* panel : { &light, &dark })
+    {
+        rows.push_back (std::make_unique<lx::ChoiceButtons> (juce::StringArray { "Loop", "Ping-Pong", "One Shot" }, false));
+        rows.back()->setSelected (1);
+        rows.back()->setBounds (10, 6, 200, 22);
+        panel->addAndMakeVisible (*rows.back());
+
+        rows.push_back (std::make_unique<lx::ChoiceButtons> (juce::StringArray { "LAYERS", "FX", "MORPH" }, true));
+        rows.back()->buttons[0]->setToggleState (true, juce::dontSendNotification);
+        rows.back()->buttons[2]->setToggleState (true, juce::dontSendNotification);
+        rows.back()->setBounds (10, 32, 200, 22);
+        panel->addAndMakeVisible (*rows.back());
+
+        rows.push_back (std::make_unique<lx::SelectionBar> (lx::layout::Selection { 0.0f, "layer-tabs", { "A", "B", "C", "D" }, 0 }));
+        rows.back()->setBounds (230, 6, 120, 24);
+        panel->addAndMakeVisible (*rows.back());
+    }
+
+    const auto painter = [&sheet] (juce::Graphics& g)
+    {
+        g.fillAll (juce::Colour (0xff17181c));
+        g.setColour (juce::Colour (0xff0b0c0f));
+        g.fillRect (0, 60, 360, 60);
+    };
+
+    for (auto scale : { 1, 2 })
+    {
+        juce::Image image (juce::Image::ARGB, 360 * scale, 120 * scale, true);
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale ((float) scale));
+            painter (g);
+            sheet.paintEntireComponent (g, false);
+        }
+        quorveltest::savePicture (image, "choice-buttons-x" + juce::String (scale) + ".png");
+
+        // On the panel the selected segment is lit amber; its neighbours stay dark.
+        const auto selected = image.getPixelAt ((10 + 70) * scale, (6 + 4) * scale);
+        const auto other = image.getPixelAt ((10 + 4) * scale, (6 + 11) * scale);
+        EXPECT_GT (selected.getRed(), 150) << selected.toDisplayString (true);
+        EXPECT_LT (other.getRed(), 60) << other.toDisplayString (true);
+    }
+
+    rows.clear();
+    sheet.setLookAndFeel (nullptr);
 }

@@ -2,6 +2,7 @@
 
 #include "lx/ChoiceButtons.h"
 #include "lx/IconButton.h"
+#include "lx/LayoutLookAndFeel.h"
 #include "lx/Palette.h"
 #include "lx/PropertyKeys.h"
 #include "lx/SourceBar.h"
@@ -241,25 +242,32 @@ TEST (SourceBar, CrowdedAndFlatBars)
 
 TEST (SourceBar, RendersTheStripForALook)
 {
-    for (auto [w, h] : { std::pair { 1224, 40 }, std::pair { 2448, 80 } })
-    {
-        lx::SourceBar bar (sourceStrip());
-        bar.setBounds (0, 0, w, h);
-        dynamic_cast<juce::TextButton*> (bar.findComponent ("source1name"))->setButtonText ("Glass Choir");
+    // As the editor shows it: the design's 1248-unit content, drawn at window scales 1 and 2.
+    lx::layout::LookAndFeel look (juce::Colour (0xffa596d6));
+    lx::SourceBar bar (sourceStrip());
+    bar.setLookAndFeel (&look);
+    bar.setBounds (0, 0, 1224, 40);
+    dynamic_cast<juce::TextButton*> (bar.findComponent ("source1name"))->setButtonText ("Glass Choir");
 
-        auto hover = quorveltest::renderComponent (bar, 1.0f, juce::Colour (0xff0c0d10));
-        quorveltest::savePicture (hover, "source-bar-" + juce::String (w) + "x" + juce::String (h) + ".png");
+    for (auto scale : { 1, 2 })
+    {
+        const auto backdrop = juce::Colour (0xff0c0d10);
+        const auto plain = quorveltest::renderComponent (bar, (float) scale, backdrop);
+        quorveltest::savePicture (plain, "source-bar-x" + juce::String (scale) + ".png");
 
         // The panel is drawn under the items: the middle of a spacer is not the backdrop.
-        EXPECT_NE (hover.getPixelAt (280 * w / 1224, h / 2), juce::Colour (0xff0c0d10));
+        EXPECT_NE (plain.getPixelAt (280 * scale, 20 * scale), backdrop);
 
         bar.fileDragEnter ({ "/tmp/a.wav" }, 0, 0);
-        const auto dragged = quorveltest::renderComponent (bar, 1.0f, juce::Colour (0xff0c0d10));
-        quorveltest::savePicture (dragged, "source-bar-drag-" + juce::String (w) + "x" + juce::String (h) + ".png");
+        const auto dragged = quorveltest::renderComponent (bar, (float) scale, backdrop);
+        bar.fileDragExit ({ "/tmp/a.wav" });
+        quorveltest::savePicture (dragged, "source-bar-drag-x" + juce::String (scale) + ".png");
 
-        // The drag outline runs one unit inside the edge, in lavender.
-        const auto u = h / 40;
-        const auto outline = dragged.getPixelAt (w / 2, u);
-        EXPECT_GT (outline.getBlue(), outline.getRed()) << outline.toDisplayString (true);
+        // The drag outline runs one unit inside the edge, in lavender; without a drag that line is the panel's.
+        const auto outline = dragged.getPixelAt (600 * scale, 20 * scale - 19 * scale);
+        EXPECT_GT (outline.getBlue(), outline.getRed() + 20) << outline.toDisplayString (true);
+        EXPECT_NE (plain.getPixelAt (600 * scale, scale), outline);
     }
+
+    bar.setLookAndFeel (nullptr);
 }
