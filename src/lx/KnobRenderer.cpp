@@ -1,6 +1,7 @@
 #include "lx/KnobRenderer.h"
 #include <cmath>
 #include <map>
+#include <tuple>
 #include "lx/EmbeddedResources.h"
 #include "lx/PropertyKeys.h"
 #include "lx/Theme.h"
@@ -254,6 +255,102 @@ namespace lx
                 strokeCircle (g, centre, 30.0f * u - width / 2.0f, width);
             }
         }
+
+        // The body's layers at unit u; px turns the minimum widths (logical units) into this context's.
+        void paintBody (juce::Graphics& g, juce::Point<float> centre, float u, float px, bool lit, bool small,
+                        const juce::Image& picture)
+        {
+            const auto r = 22.5f * u, f = 20.7f * u;
+            const auto cx = centre.x, cy = centre.y;
+
+            g.setColour (juce::Colour (0xa6000000));
+            fillCircle (g, { cx, cy + 1.3f * u }, 23.4f * u);
+
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.setOpacity (1.0f);
+
+            if (picture.isValid())
+                g.drawImage (picture, juce::Rectangle<float> (60.0f * u, 60.0f * u).withCentre (centre));
+
+            g.setGradientFill (juce::ColourGradient (juce::Colour (0xe66a625a), cx - 0.7f * r, cy - 0.7f * r,
+                                                     juce::Colour (0xcc000000), cx + 0.7f * r, cy + 0.7f * r, false));
+            strokeCircle (g, centre, r - 0.6f * u, juce::jmax (1.3f * u, 0.9f * px));
+
+            g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, cx - 0.2f * r, cy - 0.2f * r,
+                                                     juce::Colour (0xeb000000), cx + 0.6f * r, cy + 0.6f * r, false));
+            strokeCircle (g, centre, r - 0.9f * u, juce::jmax (1.8f * u, px));
+
+            // A shade that is darkest where the rim turns away at the bottom.
+            for (int k = 0; k < 12; ++k)
+            {
+                const auto from = (0.4f + 1.05f * (float) k / 12.0f) * juce::MathConstants<float>::pi;
+                const auto to = (0.4f + 1.05f * (float) (k + 1) / 12.0f) * juce::MathConstants<float>::pi;
+                g.setColour (juce::Colours::black.withAlpha (0.35f + 0.6f * std::sin (((float) k + 0.5f)
+                                                                                      * juce::MathConstants<float>::pi / 12.0f)));
+                strokeArcWith (g, centre, r - 0.9f * u, juce::jmax (2.4f * u, 1.2f * px), from, to,
+                               juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+            }
+
+            const auto rimLight = amber.interpolatedWith (juce::Colours::white, 0.4f).withAlpha (small ? 0.85f : 0.7f);
+            g.setGradientFill (juce::ColourGradient (rimLight, cx - 0.7f * r, cy - 0.7f * r,
+                                                     juce::Colours::white.withAlpha (0.0f), cx + 0.15f * r, cy + 0.15f * r, false));
+            strokeCircle (g, centre, r - 0.3f * u, juce::jmax (0.7f * u, 0.7f * px));
+
+            {
+                juce::Graphics::ScopedSaveState clipped (g);
+                juce::Path face;
+                face.addEllipse (cx - f, cy - f, 2.0f * f, 2.0f * f);
+                g.reduceClipRegion (face);
+
+                const juce::Point<float> hot { cx - 0.4f * f, cy - 0.5f * f };
+                juce::ColourGradient shading (juce::Colour (0xff3d3a37).withAlpha (small ? 0.95f : 0.85f), hot,
+                                              juce::Colour (0x000e0d0d), hot.translated (1.45f * f, 0.0f), true);
+                shading.addColour (0.45, juce::Colour (0x732a2826));
+                g.setGradientFill (shading);
+                g.fillPath (face);
+
+                g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, cx, cy,
+                                                         juce::Colour (0x8c000000), cx + 0.35f * f, cy + f, false));
+                g.fillPath (face);
+
+                // Small knobs keep a highlight that survives the downscale.
+                if (small)
+                {
+                    g.setColour (juce::Colour (0x40ffffff));
+                    strokeArcWith (g, centre, 0.82f * f, juce::jmax (0.16f * f, 0.8f * px), -2.3f, -0.35f,
+                                   juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+                }
+            }
+
+            if (lit)
+            {
+                g.setColour (juce::Colour (0x0dffffff));
+                fillCircle (g, centre, f);
+            }
+        }
+
+        const juce::Image& composedBody (int pixelSize, bool small, bool lit, float scale)
+        {
+            static std::map<std::tuple<int, bool, bool, int>, juce::Image> cache;
+
+            const auto n = juce::jlimit (8, 1024, pixelSize);
+            const auto key = std::make_tuple (n, small, lit, juce::roundToInt (scale * 100.0f));
+
+            if (auto found = cache.find (key); found != cache.end())
+                return found->second;
+
+            if (cache.size() > 96)
+                cache.clear();
+
+            juce::Image image (juce::Image::ARGB, n, n, true);
+            {
+                juce::Graphics g (image);
+                const auto u = (float) n / 60.0f;
+                paintBody (g, { (float) n / 2.0f, (float) n / 2.0f }, u, scale, lit, small, knobBodyImage (n));
+            }
+
+            return cache.emplace (key, std::move (image)).first->second;
+        }
     }
 
     //==============================================================================
@@ -347,76 +444,14 @@ namespace lx
 
     void drawKnobBody (juce::Graphics& g, juce::Point<float> centre, float u, bool lit)
     {
-        const auto r = 22.5f * u, f = 20.7f * u;
-        const auto small = r < 13.0f;
-        const auto cx = centre.x, cy = centre.y;
-
-        const auto& picture = knobBodyImage (juce::roundToInt (60.0f * u * physicalPixelScale (g)));
-
-        g.setColour (juce::Colour (0xa6000000));
-        fillCircle (g, { cx, cy + 1.3f * u }, 23.4f * u);
+        // Picture, rims and face shading are composed once per physical size and look, so that a
+        // repaint composites one picture instead of stroking the rims again.
+        const auto scale = physicalPixelScale (g);
+        const auto& body = composedBody (juce::roundToInt (60.0f * u * scale), 22.5f * u < 13.0f, lit, scale);
 
         g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
         g.setOpacity (1.0f);
-
-        if (picture.isValid())
-            g.drawImage (picture, juce::Rectangle<float> (60.0f * u, 60.0f * u).withCentre (centre));
-
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xe66a625a), cx - 0.7f * r, cy - 0.7f * r,
-                                                 juce::Colour (0xcc000000), cx + 0.7f * r, cy + 0.7f * r, false));
-        strokeCircle (g, centre, r - 0.6f * u, juce::jmax (1.3f * u, 0.9f));
-
-        g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, cx - 0.2f * r, cy - 0.2f * r,
-                                                 juce::Colour (0xeb000000), cx + 0.6f * r, cy + 0.6f * r, false));
-        strokeCircle (g, centre, r - 0.9f * u, juce::jmax (1.8f * u, 1.0f));
-
-        // A shade that is darkest where the rim turns away at the bottom.
-        for (int k = 0; k < 12; ++k)
-        {
-            const auto from = (0.4f + 1.05f * (float) k / 12.0f) * juce::MathConstants<float>::pi;
-            const auto to = (0.4f + 1.05f * (float) (k + 1) / 12.0f) * juce::MathConstants<float>::pi;
-            g.setColour (juce::Colours::black.withAlpha (0.35f + 0.6f * std::sin (((float) k + 0.5f)
-                                                                                  * juce::MathConstants<float>::pi / 12.0f)));
-            strokeArcWith (g, centre, r - 0.9f * u, juce::jmax (2.4f * u, 1.2f), from, to,
-                           juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-        }
-
-        const auto rimLight = amber.interpolatedWith (juce::Colours::white, 0.4f).withAlpha (small ? 0.85f : 0.7f);
-        g.setGradientFill (juce::ColourGradient (rimLight, cx - 0.7f * r, cy - 0.7f * r,
-                                                 juce::Colours::white.withAlpha (0.0f), cx + 0.15f * r, cy + 0.15f * r, false));
-        strokeCircle (g, centre, r - 0.3f * u, juce::jmax (0.7f * u, 0.7f));
-
-        {
-            juce::Graphics::ScopedSaveState clipped (g);
-            juce::Path face;
-            face.addEllipse (cx - f, cy - f, 2.0f * f, 2.0f * f);
-            g.reduceClipRegion (face);
-
-            const juce::Point<float> hot { cx - 0.4f * f, cy - 0.5f * f };
-            juce::ColourGradient shading (juce::Colour (0xff3d3a37).withAlpha (small ? 0.95f : 0.85f), hot,
-                                          juce::Colour (0x000e0d0d), hot.translated (1.45f * f, 0.0f), true);
-            shading.addColour (0.45, juce::Colour (0x732a2826));
-            g.setGradientFill (shading);
-            g.fillPath (face);
-
-            g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, cx, cy,
-                                                     juce::Colour (0x8c000000), cx + 0.35f * f, cy + f, false));
-            g.fillPath (face);
-
-            // Small knobs keep a highlight that survives the downscale.
-            if (small)
-            {
-                g.setColour (juce::Colour (0x40ffffff));
-                strokeArcWith (g, centre, 0.82f * f, juce::jmax (0.16f * f, 0.8f), -2.3f, -0.35f,
-                               juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-            }
-        }
-
-        if (lit)
-        {
-            g.setColour (juce::Colour (0x0dffffff));
-            fillCircle (g, centre, f);
-        }
+        g.drawImage (body, juce::Rectangle<float> (60.0f * u, 60.0f * u).withCentre (centre));
     }
 
     const juce::Image& knobBodyImage (int pixelSize)
