@@ -3,8 +3,6 @@
 // The section builders and the selection. Each builder places its section's controls on the
 // content in design units.
 
-std::vector<lx::layout::SourceItem> VelvaraEditor::buildSourceItems()    { return {}; }
-
 void VelvaraEditor::layoutHeader()  {}
 void VelvaraEditor::layoutMorph()   {}
 void VelvaraEditor::layoutLayers()  {}

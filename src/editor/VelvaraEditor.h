@@ -6,11 +6,6 @@
 #include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "lx/ChoiceButtons.h"
-#include "lx/HelpBar.h"
-#include "lx/IconButton.h"
-#include "lx/LayoutLookAndFeel.h"
-#include "lx/SourceBar.h"
 #include "processor/Randomiser.h"
 #include "ui/GrainFeed.h"
 
@@ -41,9 +36,6 @@ public:
         int envelope = -1;
     };
 
-    // The source bar's items: the four layers' sample controls.
-    std::vector<lx::layout::SourceItem> buildSourceItems();
-
     // Section builders, run once by the constructor.
     void layoutHeader();
     void layoutMorph();
@@ -58,23 +50,15 @@ public:
 
     //==============================================================================
     VelvaraProcessor& processorRef;
-    lx::layout::LookAndFeel lookAndFeel { juce::Colour (0xffa596d6) };
     velvara::ui::GrainFeed grainFeed;
     juce::Component content;
     std::unique_ptr<Backdrop> backdrop;
     juce::ComboBox presetBox;
-    lx::IconButton previousPresetButton { lx::iconChevronUp, "Previous preset" };
-    lx::IconButton nextPresetButton { lx::iconChevronDown, "Next preset" };
-    lx::IconButton savePresetButton { lx::iconSave, "Save preset" };
     juce::TextButton randomButton { "Random" };
-    std::vector<std::unique_ptr<lx::IconButton>> diceButtons;
-    lx::SourceBar sourceBar { buildSourceItems() };
     juce::ComboBox pathShapeBox;
     juce::TextButton clearPathButton { "Clear" };
-    lx::ChoiceButtons pathModeButtons { { "Loop", "Ping", "Once" }, false };
     juce::TextButton grainsButton { "No grains" };
     juce::ComboBox envShapeBox;
-    lx::HelpBar helpBar;
     std::vector<ControlEntry> controls;
     std::vector<std::unique_ptr<juce::ButtonParameterAttachment>> buttonAttachments;
     std::vector<std::unique_ptr<juce::ComboBoxParameterAttachment>> comboAttachments;

@@ -1,12 +1,11 @@
 #include "lx/VarySlider.h"
 
+#include "lx/PropertyKeys.h"
+
 namespace lx
 {
     namespace
     {
-        const juce::Identifier varyRangeKey { "lxVaryRange" };
-        const juce::Identifier varyLiveKey { "lxVaryLive" };
-
         float readFloat (const juce::NamedValueSet& properties, const juce::Identifier& key)
         {
             return (float) (double) properties.getWithDefault (key, 0.0);
@@ -101,10 +100,10 @@ namespace lx
         auto& shown = getProperties();
 
         // An idle knob is not repainted.
-        if (depth != readFloat (shown, varyRangeKey) || live != readFloat (shown, varyLiveKey))
+        if (depth != readFloat (shown, keys::varyRange) || live != readFloat (shown, keys::varyLive))
         {
-            shown.set (varyRangeKey, (double) depth);
-            shown.set (varyLiveKey, (double) live);
+            shown.set (keys::varyRange, (double) depth);
+            shown.set (keys::varyLive, (double) live);
             repaint();
         }
     }
@@ -121,7 +120,7 @@ namespace lx
 
     void VarySlider::showDepth (float depth)
     {
-        getProperties().set (varyRangeKey, (double) depth);
+        getProperties().set (keys::varyRange, (double) depth);
     }
 
     void VarySlider::repaintWithParent()

@@ -1,0 +1,50 @@
+#include "ui/LayerBadge.h"
+
+#include "lx/EmbeddedResources.h"
+#include "lx/Fonts.h"
+#include "lx/Palette.h"
+
+namespace velvara::ui
+{
+    namespace
+    {
+        juce::String letterFor (int layer)
+        {
+            return juce::String::charToString ((juce::juce_wchar) ('A' + layer));
+        }
+    }
+
+    LayerBadge::LayerBadge (int layerIndex)
+        : juce::Button (letterFor (layerIndex)), layer (layerIndex)
+    {
+        setButtonText (letterFor (layer));
+        setTooltip ("Select layer " + letterFor (layer));
+    }
+
+    LayerBadge::~LayerBadge() = default;
+
+    void LayerBadge::paintButton (juce::Graphics& g, bool highlighted, bool)
+    {
+        constexpr float corner = 3.0f;
+        const auto bounds = getLocalBounds().toFloat();
+
+        auto fill = lx::layerColour (layer);
+
+        if (highlighted)
+            fill = fill.brighter (0.08f);
+
+        g.setColour (fill);
+        g.fillRoundedRectangle (bounds, corner);
+
+        if (getToggleState())
+        {
+            g.setColour (juce::Colour (0xfff3e7d8));
+            g.drawRoundedRectangle (0.75f, 0.75f, juce::jmax (0.0f, bounds.getWidth() - 1.5f),
+                                    juce::jmax (0.0f, bounds.getHeight() - 1.5f), corner, 1.5f);
+        }
+
+        g.setColour (juce::Colour (0xff0c0d10));
+        g.setFont (lx::makeFont (lx::archivoMediumTypeface(), 11.5f, 1));
+        g.drawText (getButtonText(), bounds, juce::Justification::centred, false);
+    }
+}

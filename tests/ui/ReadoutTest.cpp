@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include "lx/EmbeddedResources.h"
+#include "lx/Fonts.h"
+#include "support/RepaintCounter.h"
+#include "support/Renders.h"
+#include "ui/Readout.h"
+
+using velvara::ui::Readout;
+
+namespace
+{
+    const juce::Colour cream { 0xfff3e7d8 };
+    const juce::Colour red { 0xffff0000 };
+
+    // Columns holding any pixel of the colour (within a tolerance), on a black background.
+    juce::Range<int> columnsOf (const juce::Image& image, juce::Colour colour)
+    {
+        int first = -1, last = -1;
+
+        for (int x = 0; x < image.getWidth(); ++x)
+            for (int y = 0; y < image.getHeight(); ++y)
+            {
+                const auto p = image.getPixelAt (x, y);
+                const bool hit = colour == red ? (p.getRed() > 60 && p.getGreen() < 30)
+                                               : (p.getBrightness() > 0.3f);
+                if (hit)
+                {
+                    if (first < 0)
+                        first = x;
+                    last = x;
+                }
+            }
+
+        return first < 0 ? juce::Range<int>() : juce::Range<int> (first, last + 1);
+    }
+
+    juce::Image render (Readout& readout, const juce::String& name)
+    {
+        juce::Image image (juce::Image::ARGB, readout.getWidth() * 2, readout.getHeight() * 2, true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        readout.paintEntireComponent (g, true);
+        quorveltest::savePng (image, name);
+        return image;
+    }
+}
+
+TEST (Readout, RepaintsOnlyWhenItsRunsChange)
+{
+    Readout readout (11.5f, 34);
+    readout.setBounds (0, 0, 120, 16);
+    readout.setVisible (true);
+    auto& repaints = quorveltest::RepaintCounter::install (readout);
+
+    struct Step { std::vector<Readout::Segment> segments; int repaints; };
+    const Step steps[] = {
+        { { { "X 0.50", cream } }, 1 },
+        { { { "X 0.50", cream } }, 0 },
+        { { { "X 0.50", red } }, 1 },                           // the colour alone
+        { { { "X 0.50", red }, { "", cream } }, 1 },            // one more run
+        { { { "X 0.50", red }, { "", cream } }, 0 },
+        { {}, 1 },
+        { {}, 0 },
+    };
+
+    for (const auto& s : steps)
+    {
+        readout.setSegments (s.segments);
+        EXPECT_EQ (repaints.take(), s.repaints);
+    }
+
+    readout.setText ("Voices 2", cream);
+    readout.setText ("Voices 2", cream);
+    EXPECT_EQ (repaints.take(), 1);
+    ASSERT_EQ (readout.getSegments().size(), 1u);
+    EXPECT_EQ (readout.getSegments()[0].text, "Voices 2");
+}
+
+TEST (Readout, Justification)
+{
+    const auto font = lx::makeFont (lx::archivoRegularTypeface(), 11.5f, 0);
+    const auto textWidth = font.getStringWidthFloat ("0.25");
+
+    struct Case { int justification; float x; };
+    const Case cases[] = {
+        { 33, 0.0f },
+        { 34, 100.0f - textWidth },
+        { 36, 50.0f - textWidth / 2.0f },
+        { 40, 0.0f },       // top and vertically centred: no horizontal flag, so left
+    };
+
+    for (const auto& c : cases)
+    {
+        Readout readout (11.5f, c.justification);
+        readout.setBounds (0, 0, 100, 16);
+        EXPECT_FLOAT_EQ (readout.startX (textWidth), c.x) << c.justification;
+        bool self = true, children = true;
+        readout.getInterceptsMouseClicks (self, children);
+        EXPECT_FALSE (self || children);
+    }
+}
+
+TEST (Readout, OverflowStartsAtTheLeftAndCutsTheText)
+{
+    Readout readout (11.5f, 34);
+    readout.setBounds (0, 0, 60, 16);
+    readout.setText ("Grains 1024 of 1024 in four layers", cream);
+
+    const auto image = render (readout, "readout-overflow");
+    const auto columns = columnsOf (image, cream);
+    EXPECT_LE (columns.getStart(), 3) << "a text wider than the readout starts at its left edge";
+    EXPECT_LE (columns.getEnd(), 120);
+}
+
+TEST (Readout, RunsBeyondTheRightEdgeAreNotDrawn)
+{
+    Readout readout (12.5f, 33);
+    readout.setBounds (0, 0, 60, 16);
+    readout.setSegments ({ { "Morph 0.50 0.50 and more", cream }, { "LIVE", red } });
+
+    EXPECT_TRUE (columnsOf (render (readout, "readout-cut"), red).isEmpty());
+
+    readout.setSegments ({ { "X ", cream }, { "0.5", red } });
+    const auto image = render (readout, "readout-runs");
+    const auto creamColumns = columnsOf (image, cream);
+    const auto redColumns = columnsOf (image, red);
+    EXPECT_FALSE (redColumns.isEmpty());
+    EXPECT_GT (redColumns.getStart(), creamColumns.getStart()) << "runs follow each other from the left";
+}
