@@ -145,6 +145,33 @@ namespace
         EXPECT_EQ (lx::createTypefaceFromFontData (nullptr, 100), nullptr);
     }
 
+    TEST (FontData, DamagedDirectoriesNeverCrashTheLoader)
+    {
+        // Random damage to the headers and table directories, where a loader would be led astray:
+        // each result is either a usable face or none.
+        juce::Random random (1234);
+
+        for (const auto face : { lx::FontFace::archivoRegular, lx::FontFace::monoMedium })
+        {
+            const auto original = embedded (face);
+
+            for (int trial = 0; trial < 150; ++trial)
+            {
+                auto damaged = original;
+                auto* bytes = static_cast<uint8_t*> (damaged.getData());
+
+                for (int hits = 1 + random.nextInt (3); --hits >= 0;)
+                    bytes[random.nextInt (400)] = (uint8_t) random.nextInt (256);
+
+                if (const auto typeface = lx::createTypefaceFromFontData (damaged.getData(), damaged.getSize()))
+                {
+                    juce::GlyphArrangement text;
+                    text.addLineOfText (juce::Font (typeface).withHeight (12.0f), "Quorvel", 0.0f, 12.0f);
+                }
+            }
+        }
+    }
+
     TEST (FontData, WoffUnpacksToAPlainSfnt)
     {
         const auto woff = embedded (lx::FontFace::soraSemiBold);
