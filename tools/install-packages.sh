@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need. Idempotent: a machine that
 # already has them only pays for one dpkg query.
+#
+#   tools/install-packages.sh            the Linux build and its tests
+#   tools/install-packages.sh windows    also the MinGW-w64 cross-build and Wine to test it
 set -euo pipefail
 
 packages=(
@@ -8,6 +11,17 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libxcomposite-dev
 )
+
+# The Windows module: the posix thread model (JUCE needs std::thread and std::mutex), zlib for
+# MinGW, dpkg-dev to unpack the codec sources (tools/build-windows-deps.sh), Wine to run the tests.
+windows_packages=(
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    mingw-w64-tools libz-mingw-w64-dev dpkg-dev wine64
+)
+
+if [ "${1:-}" = windows ]; then
+    packages+=("${windows_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do
