@@ -4,18 +4,33 @@ namespace quorvel::host
 {
     juce::File bundleFor (const juce::File& bundleOrBinary)
     {
-        for (auto f = bundleOrBinary; f.getFullPathName() != "/"; f = f.getParentDirectory())
+        for (auto f = bundleOrBinary; f != f.getParentDirectory(); f = f.getParentDirectory())
             if (f.getFileExtension() == ".vst3" && f.isDirectory())
                 return f;
 
         return bundleOrBinary;
     }
 
+    juce::File moduleFor (const juce::File& bundleOrBinary)
+    {
+       #if JUCE_WINDOWS
+        // JUCE's Windows hosting opens the DLL itself, not its bundle folder.
+        const auto bundle = bundleFor (bundleOrBinary);
+
+        if (bundle.isDirectory())
+            return bundle.getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile (bundle.getFileName());
+
+        return bundleOrBinary;
+       #else
+        return bundleFor (bundleOrBinary);
+       #endif
+    }
+
     juce::OwnedArray<juce::PluginDescription> scan (const juce::File& bundleOrBinary)
     {
         juce::OwnedArray<juce::PluginDescription> types;
         juce::VST3PluginFormat format;
-        format.findAllTypesForFile (types, bundleFor (bundleOrBinary).getFullPathName());
+        format.findAllTypesForFile (types, moduleFor (bundleOrBinary).getFullPathName());
         return types;
     }
 
@@ -26,7 +41,7 @@ namespace quorvel::host
 
         if (types.isEmpty())
         {
-            error = "no VST3 class found in " + bundleFor (bundleOrBinary).getFullPathName();
+            error = "no VST3 class found in " + moduleFor (bundleOrBinary).getFullPathName();
             return {};
         }
 

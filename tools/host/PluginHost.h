@@ -9,6 +9,9 @@ namespace quorvel::host
     // The module's bundle folder for a path to the bundle itself or to the binary inside it.
     juce::File bundleFor (const juce::File& bundleOrBinary);
 
+    // What this platform's VST3 hosting opens: the bundle folder on Linux, the DLL on Windows.
+    juce::File moduleFor (const juce::File& bundleOrBinary);
+
     // The descriptions the VST3 format reports for a module (empty when it cannot be scanned).
     juce::OwnedArray<juce::PluginDescription> scan (const juce::File& bundleOrBinary);
 
