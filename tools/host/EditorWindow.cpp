@@ -1,8 +1,12 @@
 #include "EditorWindow.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/Xcomposite.h>
+#if JUCE_WINDOWS
+ #include <windows.h>
+#else
+ #include <X11/Xlib.h>
+ #include <X11/Xutil.h>
+ #include <X11/extensions/Xcomposite.h>
+#endif
 
 namespace quorvel::host
 {
@@ -32,6 +36,7 @@ namespace quorvel::host
             int shift = 0, bits = 0;
         };
 
+       #if ! JUCE_WINDOWS
         juce::Image toImage (XImage& x)
         {
             juce::Image image (juce::Image::RGB, x.width, x.height, false);
@@ -47,6 +52,7 @@ namespace quorvel::host
 
             return image;
         }
+       #endif
 
         bool isOneColour (const juce::Image& image)
         {
@@ -80,6 +86,7 @@ namespace quorvel::host
         // The window is made unmapped and redirected before it shows, so everything it ever
         // draws lands in its off-screen pixmap.
         addToDesktop (juce::ComponentPeer::windowIsTemporary);
+       #if ! JUCE_WINDOWS
         auto* x = XOpenDisplay (nullptr);
         display = x;
         int event = 0, error = 0;
@@ -90,6 +97,7 @@ namespace quorvel::host
             XSync (x, False);
             redirected = true;
         }
+       #endif
 
         // Showing the window makes the hosted view attach its own child window and take its size.
         setVisible (true);
@@ -108,8 +116,10 @@ namespace quorvel::host
         if (isOnDesktop())
             removeFromDesktop();
 
+       #if ! JUCE_WINDOWS
         if (display != nullptr)
             XCloseDisplay (static_cast<Display*> (display));
+       #endif
     }
 
     unsigned long EditorWindow::windowId() const
@@ -134,6 +144,64 @@ namespace quorvel::host
     }
 
     //==============================================================================
+   #if JUCE_WINDOWS
+    // What the window's device context holds, the plug-in's own child window included (Wine
+    // keeps a whole surface per top-level window, so parts off the screen are read too).
+    juce::Image EditorWindow::capture() const
+    {
+        auto* window = (HWND) windowId();
+        RECT client {};
+
+        if (window == nullptr || ! IsWindowVisible (window) || ! GetClientRect (window, &client))
+            return {};
+
+        const int width = client.right - client.left, height = client.bottom - client.top;
+
+        if (width <= 0 || height <= 0)
+            return {};
+
+        auto* source = GetDC (window);
+        auto* memory = CreateCompatibleDC (source);
+        BITMAPINFO info {};
+        info.bmiHeader.biSize = sizeof (info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;    // top-down rows
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        auto* bitmap = CreateDIBSection (source, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        juce::Image image;
+
+        if (bitmap != nullptr && bits != nullptr)
+        {
+            auto* previous = SelectObject (memory, bitmap);
+
+            if (BitBlt (memory, 0, 0, width, height, source, 0, 0, SRCCOPY | CAPTUREBLT))
+            {
+                GdiFlush();
+                image = juce::Image (juce::Image::RGB, width, height, false);
+                juce::Image::BitmapData out (image, juce::Image::BitmapData::writeOnly);
+
+                for (int y = 0; y < height; ++y)
+                    for (int x = 0; x < width; ++x)
+                    {
+                        const auto pixel = static_cast<const juce::uint32*> (bits)[y * width + x];
+                        out.setPixelColour (x, y, juce::Colour ((juce::uint8) (pixel >> 16), (juce::uint8) (pixel >> 8), (juce::uint8) pixel));
+                    }
+            }
+
+            SelectObject (memory, previous);
+        }
+
+        if (bitmap != nullptr)
+            DeleteObject (bitmap);
+
+        DeleteDC (memory);
+        ReleaseDC (window, source);
+        return image;
+    }
+   #else
     juce::Image EditorWindow::capture() const
     {
         auto* x = static_cast<Display*> (display);
@@ -172,6 +240,7 @@ namespace quorvel::host
 
         return image;
     }
+   #endif
 
     juce::Image EditorWindow::captureWhenPainted (int timeoutMilliseconds) const
     {

@@ -10,7 +10,9 @@
 // screenshot needs a display (xvfb-run -a); the window is read off screen, so it may be larger than the screen.
 
 #include <iostream>
-#include <X11/Xlib.h>
+#ifndef _WIN32
+ #include <X11/Xlib.h>
+#endif
 #include "EditorWindow.h"
 #include "PluginHost.h"
 
@@ -263,16 +265,20 @@ namespace
         return 0;
     }
 
+   #if ! JUCE_WINDOWS
     // Without a window manager Xlib reports harmless errors (BadAtom and friends) and would exit
     // the process; a host swallows them.
     int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
+   #endif
 }
 
 int main (int argc, char** argv)
 {
     // Before anything talks to X: the plug-in's editor and this host share the process.
+   #if ! JUCE_WINDOWS
     XInitThreads();
     XSetErrorHandler (ignoreXErrors);
+   #endif
 
     juce::ScopedJuceInitialiser_GUI juce;
     juce::StringArray args;
