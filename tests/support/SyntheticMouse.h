@@ -42,6 +42,22 @@ namespace quorveltest
             component.mouseDoubleClick (event (p, mods, 2));
         }
 
+        void click (juce::Point<float> p, juce::ModifierKeys mods = {})
+        {
+            down (p, mods);
+            up (p, mods);
+        }
+
+        // What the framework sends for a double-click: press, release, press, double-click, release.
+        void pressTwice (juce::Point<float> p)
+        {
+            click (p);
+            down (p);
+            doubleClick (p);
+            up (p);
+        }
+
+        static juce::ModifierKeys right()      { return juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier); }
         static juce::ModifierKeys alt()        { return juce::ModifierKeys (juce::ModifierKeys::altModifier); }
         static juce::ModifierKeys altShift()   { return juce::ModifierKeys (juce::ModifierKeys::altModifier | juce::ModifierKeys::shiftModifier); }
 

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "engine/Shape.h"
+
+class VelvaraProcessor;
+
+namespace velvara::ui
+{
+    // The XY morph pad: the four layers at its corners, glowing with their mix weights, the editable
+    // morph path and the live morph point. Every edit writes the whole path into the processor's
+    // shape store at once.
+    class MorphPad : public juce::Component
+    {
+    public:
+        explicit MorphPad (VelvaraProcessor& processor);
+        ~MorphPad() override;
+
+        // Takes the stored path again (after a program, a randomise, a path preset or Clear).
+        void reloadPath();
+        // Writes the pad's path into the processor.
+        void commitPath();
+        // Follows the engine's live morph point, weights and path switches; repaints only on change.
+        void refresh (bool playing);
+
+        // The point drawn under a position (the topmost within 9 pixels), or -1.
+        int pointIndexAt (juce::Point<float> position) const;
+
+        juce::Rectangle<float> padArea() const;
+        juce::Point<float> toPixel (velvara::Shape::Point point) const;
+        velvara::Shape::Point toUnit (juce::Point<float> position) const;
+
+        const velvara::Shape& getPath() const noexcept  { return path; }
+        int getSelected() const noexcept                 { return selected; }
+
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void mouseDoubleClick (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+
+        std::function<void()> onChange;
+
+        static constexpr float inset = 16.0f;
+        static constexpr float hitRadius = 9.0f;
+        static const juce::Colour accent;
+
+    private:
+        void changed();
+        void rebuildBackground (int pixelWidth, int pixelHeight, float scale);
+
+        VelvaraProcessor& processor;
+        velvara::Shape path;
+        int selected = -1;
+        juce::Image background;
+        float morphX = 0.0f, morphY = 0.0f;
+        std::array<float, 4> weights {};
+        int pathMode = 0;
+        bool pathOn = false;
+        bool playing = false;
+
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MorphPad)
+    };
+}
