@@ -8,6 +8,10 @@
 
 #include "processor/Randomiser.h"
 #include "ui/GrainFeed.h"
+#include "ui/KnobBox.h"
+#include "ui/LayerBadge.h"
+#include "ui/Readout.h"
+#include "ui/TabRail.h"
 
 class VelvaraProcessor;
 
@@ -26,6 +30,18 @@ public:
     void timerCallback() override;
 
     class Backdrop;
+
+    // One knob made by the control factory: the layer and envelope whose controls include it
+    // (-1: shown whatever is selected), the modulation destination it shows (0: none) and the
+    // layer whose selection makes it compact (-1: never switched).
+    struct KnobEntry
+    {
+        std::unique_ptr<velvara::ui::KnobBox> box;
+        int layer = -1;
+        int envelope = -1;
+        int modDestination = 0;
+        int compactLayer = -1;
+    };
 
     // One toggle or choice box made by the control factory, with the layer and envelope whose
     // controls include it (-1: shown whatever is selected).
