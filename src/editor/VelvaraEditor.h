@@ -7,9 +7,11 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "processor/Randomiser.h"
+#include "ui/EnvGraph.h"
 #include "ui/GrainFeed.h"
 #include "ui/KnobBox.h"
 #include "ui/LayerBadge.h"
+#include "ui/MorphPad.h"
 #include "ui/Readout.h"
 #include "ui/TabRail.h"
 
