@@ -1,8 +1,10 @@
-#include <gtest/gtest.h>
 #include <array>
+#include <gtest/gtest.h>
+
 #include "lx/KnobRenderer.h"
 #include "lx/LayoutLookAndFeel.h"
 #include "lx/PropertyKeys.h"
+#include "support/Pictures.h"
 
 namespace
 {
@@ -65,23 +67,6 @@ namespace
         return image;
     }
 
-    juce::File picturesFolder()
-    {
-        // The test binary lives in <build>/tests; pictures go to <build>/pictures.
-        return juce::File::getSpecialLocation (juce::File::currentExecutableFile)
-                   .getParentDirectory().getParentDirectory().getChildFile ("pictures");
-    }
-
-    bool writePicture (const juce::Image& image, const juce::String& name)
-    {
-        const auto file = picturesFolder().getChildFile (name);
-
-        if (! file.getParentDirectory().createDirectory() || ! file.deleteFile())
-            return false;
-
-        juce::FileOutputStream stream (file);
-        return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
-    }
 
     // The framework controls as the editor's look draws them: a plain panel row and a dark header row.
     struct ControlsGallery : juce::Component
@@ -207,7 +192,7 @@ TEST (KitPictures, KnobGalleryAtOneAndTwoTimes)
     for (auto scale : { 1, 2 })
     {
         const auto image = renderGallery ((float) scale);
-        ASSERT_TRUE (writePicture (image, "knob-" + juce::String (scale) + "x.png"));
+        ASSERT_TRUE (quorveltest::savePicture (image, "knob-" + juce::String (scale) + "x.png"));
 
         // Every knob shows its body at the centre of its cell.
         for (int row = 0; row < 3; ++row)
@@ -230,7 +215,7 @@ TEST (KitPictures, ControlsGalleryAtOneAndTwoTimes)
             gallery.paintEntireComponent (g, false);
         }
 
-        ASSERT_TRUE (writePicture (image, "controls-" + juce::String (scale) + "x.png"));
+        ASSERT_TRUE (quorveltest::savePicture (image, "controls-" + juce::String (scale) + "x.png"));
 
         // The toggled button on the panel is filled with its warm gradient, the one in the header with the accent.
         const auto panelToggle = image.getPixelAt (110 * scale, 24 * scale);

@@ -3,7 +3,7 @@
 #include "lx/VaryBinding.h"
 #include "processor/VelvaraProcessor.h"
 #include "support/RepaintCounter.h"
-#include "support/Renders.h"
+#include "support/Pictures.h"
 #include "support/SyntheticMouse.h"
 #include "ui/KnobBox.h"
 
@@ -109,7 +109,7 @@ TEST (Dial, PreviewMarkerSitsAtThePreviewValue)
     PitchKnob k;
     k.dial.setModulationPreview (preview (0.75f, 0.25f, 0.75f));
     const auto image = k.render (4.0f);
-    quorveltest::savePng (image, "dial-preview");
+    quorveltest::savePicture (image, "dial-preview.png");
 
     // The marker: radius 28 units at the preview's angle on the 60-unit grid (the dial is 60 across).
     const auto rotary = k.dial.getRotaryParameters();

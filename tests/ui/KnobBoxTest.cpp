@@ -4,7 +4,7 @@
 #include "lx/Fonts.h"
 #include "lx/VaryBinding.h"
 #include "processor/VelvaraProcessor.h"
-#include "support/Renders.h"
+#include "support/Pictures.h"
 #include "support/SyntheticMouse.h"
 #include "ui/KnobBox.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "lx/Palette.h"
-#include "support/Renders.h"
+#include "support/Pictures.h"
 #include "ui/LayerBadge.h"
 
 using velvara::ui::LayerBadge;
@@ -36,7 +36,7 @@ TEST (LayerBadge, FillOutlineAndHover)
     const auto plain = render (false, false);
     const auto chosen = render (true, false);
     const auto hovered = render (false, true);
-    quorveltest::savePng (chosen, "layer-badge-chosen");
+    quorveltest::savePicture (chosen, "layer-badge-chosen.png");
 
     const auto fill = lx::layerColour (2);
     EXPECT_EQ (plain.getPixelAt (12, 36), fill);

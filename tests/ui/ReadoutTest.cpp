@@ -3,7 +3,7 @@
 #include "lx/EmbeddedResources.h"
 #include "lx/Fonts.h"
 #include "support/RepaintCounter.h"
-#include "support/Renders.h"
+#include "support/Pictures.h"
 #include "ui/Readout.h"
 
 using velvara::ui::Readout;
@@ -42,7 +42,7 @@ namespace
         g.fillAll (juce::Colours::black);
         g.addTransform (juce::AffineTransform::scale (2.0f));
         readout.paintEntireComponent (g, true);
-        quorveltest::savePng (image, name);
+        quorveltest::savePicture (image, name + ".png");
         return image;
     }
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "support/Renders.h"
+#include "support/Pictures.h"
 #include "support/SyntheticMouse.h"
 #include "ui/TabRail.h"
 

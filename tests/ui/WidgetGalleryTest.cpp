@@ -3,7 +3,7 @@
 #include "lx/LayoutLookAndFeel.h"
 #include "lx/VaryBinding.h"
 #include "processor/VelvaraProcessor.h"
-#include "support/Renders.h"
+#include "support/Pictures.h"
 #include "ui/KnobBox.h"
 #include "ui/LayerBadge.h"
 #include "ui/Readout.h"
@@ -108,7 +108,7 @@ TEST (WidgetGallery, EveryWidgetDraws)
                                    { "  Y ", juce::Colour (0xffa09689) }, { "0.77", juce::Colour (0xfff3e7d8) } });
 
     const auto image = quorveltest::snapshot (gallery, 2.0f);
-    ASSERT_TRUE (quorveltest::savePng (image, "widgets-gallery"));
+    ASSERT_TRUE (quorveltest::savePicture (image, "widgets-gallery.png"));
 
     // Every widget leaves something other than the panel colour in its bounds.
     for (auto* c : gallery.getChildren())
