@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds the instrument with its tests and benchmarks and runs every test. Before that, unless
 # QUORVEL_FAST=1, it builds the unit tests again with AddressSanitizer + UndefinedBehaviourSanitizer
-# (build/asan) and with ThreadSanitizer (build/tsan), and runs all unit tests under both. The full
+# (build/asan) and with ThreadSanitizer (build/tsan), and runs all unit tests under both. After the
+# plain build it cross-builds the Windows module and checks it under Wine (tools/test-windows.sh,
+# build/win64; its own summary line says "Windows: N passed, N failed"). The full
 # suite runs last, so its summary is the last line. (Measured from a cold ccache with two build
 # jobs: about 10 min for the plain build, 5 and 4.5 min for the two sanitizer builds, 3 min of tests.)
 #
 #   tools/test.sh                     everything
-#   QUORVEL_FAST=1 tools/test.sh      the plain build's tests only
+#   QUORVEL_FAST=1 tools/test.sh      the plain build's tests and the Windows checks only
+#   QUORVEL_WINDOWS=0 tools/test.sh   without the Windows module (tools/test-windows.sh)
 #   tools/test.sh -L unit             extra arguments go to the plain build's ctest
 #                                     (labels: unit, unit-threads, unit-realtime, host, host-threads)
 set -euo pipefail
@@ -23,6 +26,11 @@ configure()
 
 configure "$build" ""
 cmake --build "$build"
+
+# The Windows module, cross-built and checked under Wine against this build's Linux module.
+if [[ "${QUORVEL_WINDOWS:-1}" != 0 ]]; then
+    BUILD_DIR="$build" bash "$root/tools/test-windows.sh"
+fi
 
 if [[ "${QUORVEL_FAST:-0}" != 1 ]]; then
     # Sanitizer findings fail the run. The test executables also run at build time (to list their

@@ -6,6 +6,7 @@
 //                [--rate 48000] [--block 512] [--program N] [--sample LAYER FILE]...
 //   quorvel-host screenshot <module.vst3> <out.png> [--width W] [--program N] [--sample LAYER FILE]...
 //                [--notes 60,64,67] [--seconds 1.5]
+//   quorvel-host classes | state | tone | note | compare ...   (see CrossChecks.h)
 //
 // screenshot needs a display (xvfb-run -a); the window is read off screen, so it may be larger than the screen.
 
@@ -13,6 +14,7 @@
 #ifndef _WIN32
  #include <X11/Xlib.h>
 #endif
+#include "CrossChecks.h"
 #include "EditorWindow.h"
 #include "PluginHost.h"
 
@@ -24,7 +26,12 @@ namespace
                      "       quorvel-host render <module.vst3> <out.wav> [--notes 60,64,67] [--seconds 4] [--hold 2]\n"
                      "                    [--rate 48000] [--block 512] [--program N] [--sample LAYER FILE]...\n"
                      "       quorvel-host screenshot <module.vst3> <out.png> [--width W] [--program N]\n"
-                     "                    [--sample LAYER FILE]... [--notes 60,64,67] [--seconds 1.5]\n";
+                     "                    [--sample LAYER FILE]... [--notes 60,64,67] [--seconds 1.5]\n"
+                     "       quorvel-host classes <module.vst3>\n"
+                     "       quorvel-host state <module.vst3> [--in FILE] [--out FILE] [--program N] [--set ID=VALUE]...\n"
+                     "       quorvel-host tone <out.wav|.flac|.ogg> [--seconds S] [--frequency HZ]\n"
+                     "       quorvel-host note <module.vst3> <out.f32> --sample FILE [--set ID=VALUE]...\n"
+                     "       quorvel-host compare <a.f32> <b.f32> [--tolerance T]\n";
         return 2;
     }
 
@@ -294,6 +301,22 @@ int main (int argc, char** argv)
 
     if (args.size() >= 3 && args[0] == "screenshot")
         return screenshot (argumentFile (args[1]), args);
+
+    // Checks that compare this module with another build of it (tools/test-windows.sh).
+    if (args.size() >= 2 && args[0] == "classes")
+        return quorvel::host::checks::classes (argumentFile (args[1]));
+
+    if (args.size() >= 2 && args[0] == "state")
+        return quorvel::host::checks::state (argumentFile (args[1]), args);
+
+    if (args.size() >= 2 && args[0] == "tone")
+        return quorvel::host::checks::tone (args);
+
+    if (args.size() >= 3 && args[0] == "note")
+        return quorvel::host::checks::note (argumentFile (args[1]), args);
+
+    if (args.size() >= 3 && args[0] == "compare")
+        return quorvel::host::checks::compare (args);
 
     return usage();
 }

@@ -1,0 +1,198 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows module (MinGW-w64) and the Windows quorvel-host, then checks them the
+# way a Windows host meets the module: Wine runs the Windows host, which loads the Windows module,
+# and its answers are compared with the Linux module's through the Linux host. A failed check
+# fails the script; the last line is the summary.
+#
+#   tools/test-windows.sh      Windows build in build/win64, Linux build in build/test (BUILD_DIR)
+#
+# The Windows module lands in build/win64/Quorvel_artefacts/Release/VST3/Brisklane Quorvel.vst3.
+# Measured from a cold ccache and an empty library cache with two build jobs: about 2 min for
+# the libraries, 12 min for the module and host, 1 min of checks; with ccache and the cached
+# libraries about 2 min in all.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$root/tools/install-packages.sh" windows
+
+started=$SECONDS
+prefix="$(bash "$root/tools/build-windows-deps.sh" | tail -1)"
+export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
+
+win="${WIN_BUILD_DIR:-$root/build/win64}"
+linux="${BUILD_DIR:-$root/build/test}"
+
+cmake -S "$root" -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DQUORVEL_MINGW_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF >/dev/null
+cmake --build "$win" --target Quorvel_VST3 quorvel-host
+
+# The Linux side: the plain test build's module and host (tools/test.sh builds them first).
+cmake -S "$root" -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TESTS=ON -DQUORVEL_SANITIZER= >/dev/null
+cmake --build "$linux" --target Quorvel_VST3 quorvel-host
+echo "Libraries, Windows and Linux builds: $((SECONDS - started)) s"
+
+winBundle="$win/Quorvel_artefacts/Release/VST3/Brisklane Quorvel.vst3"
+winDll="$winBundle/Contents/x86_64-win/Brisklane Quorvel.vst3"
+winHost="$win/quorvel-host.exe"
+linuxBundle="$linux/Quorvel_artefacts/RelWithDebInfo/VST3/Brisklane Quorvel.vst3"
+linuxHost="$linux/quorvel-host"
+
+wine=/usr/lib/wine/wine64
+[ -x "$wine" ] || wine="$(command -v wine64 || command -v wine)"
+wineserver=/usr/lib/wine/wineserver64
+[ -x "$wineserver" ] || wineserver="$(command -v wineserver64 || command -v wineserver)"
+
+# A fresh prefix per run keeps runs independent; no Mono or Gecko, no display until the editor.
+work="$(mktemp -d /tmp/quorvel-windows.XXXXXX)"
+export WINEPREFIX="$work/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+cleanup()
+{
+    "$wineserver" -k >/dev/null 2>&1 || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+checksStarted=$SECONDS
+env -u DISPLAY "$wine" wineboot --init >/dev/null 2>&1
+echo "Wine prefix ready: $((SECONDS - checksStarted)) s"
+
+windowsHost() { env -u DISPLAY "$wine" "$winHost" "$@"; }
+passed=0
+failed=0
+
+# check NAME COMMAND...: runs one check, keeps its output for a failure's report.
+check()
+{
+    local name="$1"; shift
+    local log="$work/check.log" status
+
+    # In a subshell of its own so that every failing step fails the check (errexit is off
+    # inside an if condition).
+    set +e
+    ( set -e; "$@" ) >"$log" 2>&1
+    status=$?
+    set -e
+
+    if [ "$status" -eq 0 ]; then
+        echo "PASS  $name"
+        grep '^RMS ' "$log" | sed 's/^/      /' || true
+        passed=$((passed + 1))
+    else
+        echo "FAIL  $name"
+        sed 's/^/      /' "$log"
+        failed=$((failed + 1))
+    fi
+}
+
+exports_are_the_entry_points()
+{
+    local exports imports
+    exports="$(x86_64-w64-mingw32-objdump -p "$winDll" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' \
+               | awk '/\]/ && !/Table/ { print $NF }' | sort | tr '\n' ' ')"
+    echo "exports: $exports"
+    [ "$exports" = "ExitDll GetPluginFactory InitDll " ] || return 1
+
+    # Statically linked: only Windows' own DLLs, none of MinGW's runtime or the codecs.
+    imports="$(x86_64-w64-mingw32-objdump -p "$winDll" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')"
+    echo "imports: $imports"
+    ! grep -Eq 'libstdc|libgcc|libwinpthread|zlib|png|jpeg|flac|ogg|vorbis' <<<"$imports"
+}
+
+identity_and_class_ids()
+{
+    # The class IDs in the SDK's COM byte order: ABCDEF01 9182FAEB (component) and ABCDEF01
+    # 1234ABCD (controller), then "Hlvn" "Vlvr".
+    diff -u - <(windowsHost classes "$winBundle" | tr -d '\r') <<'EOF'
+Entry:         InitDll true
+Vendor:        Brisklane Audio
+URL:           
+E-mail:        
+Flags:         16
+Classes:       2
+Class 0 ID:    01EFCDAB8291EBFA486C766E566C7672
+  category:    Audio Module Class
+  name:        Brisklane Quorvel
+  cardinality: 2147483647
+  flags:       2
+  subcategory: Instrument|Sampler
+  vendor:      Brisklane Audio
+  version:     1.0.0
+  SDK:         VST 3.8.0
+Class 1 ID:    01EFCDAB3412CDAB486C766E566C7672
+  category:    Component Controller Class
+  name:        Brisklane Quorvel
+  cardinality: 2147483647
+  flags:       2
+  subcategory: Instrument|Sampler
+  vendor:      Brisklane Audio
+  version:     1.0.0
+  SDK:         VST 3.8.0
+Released:      0 references left
+Exit:          ExitDll true
+EOF
+}
+
+# What a host lists: name, vendor, category, the ten programs, the 129 parameters (then Bypass
+# and Program) with their defaults, as the Linux module lists them. The identifier names the
+# file's path, so it differs by platform.
+parameters_and_programs_as_on_linux()
+{
+    windowsHost describe "$winBundle" | tr -d '\r' | grep -v '^Identifier:' >"$work/describe-windows.txt"
+    "$linuxHost" describe "$linuxBundle" | grep -v '^Identifier:' >"$work/describe-linux.txt"
+    diff -u "$work/describe-linux.txt" "$work/describe-windows.txt" || return 1
+    grep -qx 'Programs:    10' "$work/describe-windows.txt"
+    [ "$(grep -c ' default ' "$work/describe-windows.txt")" -eq 131 ]
+    grep -Eq '^ +128  Env 8 Loop ' "$work/describe-windows.txt"
+    grep -Eq '^ +129  Bypass ' "$work/describe-windows.txt"
+}
+
+# (XML text has CR LF line ends, and Windows' console adds a CR of its own: both go.)
+# A state saved by the Linux module restores into the Windows one, whose save restores into the
+# Linux one again: the same bytes and the same tree all the way, and the same as the Windows
+# module makes of the same program and settings itself.
+state_round_trip()
+{
+    local settings=(--program 3 --set amp_a=0.5 --set l2_size=333 --set rev_mix=0.4)
+    (cd "$work" && "$linuxHost" state "$linuxBundle" "${settings[@]}" --out linux.state | tr -d '\r' >linux.xml)
+    (cd "$work" && windowsHost state "$winBundle" --in linux.state --out windows.state | tr -d '\r' >windows.xml)
+    (cd "$work" && "$linuxHost" state "$linuxBundle" --in windows.state --out back.state | tr -d '\r' >back.xml)
+    (cd "$work" && windowsHost state "$winBundle" "${settings[@]}" | tr -d '\r' >windows-own.xml)
+    cmp "$work/linux.state" "$work/windows.state"
+    cmp "$work/linux.state" "$work/back.state"
+    diff -u "$work/linux.xml" "$work/windows.xml"
+    diff -u "$work/linux.xml" "$work/back.xml"
+    diff -u "$work/linux.xml" "$work/windows-own.xml"
+    grep -q 'amp_a" value="0.49' "$work/windows.xml"
+}
+
+# One note from a sample file on each platform, compared sample by sample.
+note_as_on_linux()
+{
+    local format="$1"
+    (cd "$work" && "$linuxHost" note "$linuxBundle" "linux-$format.f32" --sample "tone.$format")
+    (cd "$work" && windowsHost note "$winBundle" "windows-$format.f32" --sample "tone.$format")
+    (cd "$work" && "$linuxHost" compare "linux-$format.f32" "windows-$format.f32" --tolerance 1e-5)
+}
+
+# The editor in a window of its own under Xvfb, drawn, then closed with the instance.
+editor_opens_and_closes()
+{
+    "$wineserver" -w
+    xvfb-run -a -s "-screen 0 1600x1000x24" \
+        "$wine" "$winHost" screenshot "$winBundle" "$work/editor-windows.png" --notes 60 --seconds 1 \
+        | tr -d '\r' | tee "$work/editor.log"
+    "$wineserver" -w
+    grep -q 'editor-windows.png: 1248 x 696$' "$work/editor.log"
+}
+
+check "exports InitDll, ExitDll, GetPluginFactory and needs no MinGW DLL" exports_are_the_entry_points
+check "identity and class IDs in COM byte order" identity_and_class_ids
+check "129 parameters and ten programs, as on Linux" parameters_and_programs_as_on_linux
+check "state from Linux restores on Windows and back" state_round_trip
+(cd "$work" && for f in wav flac ogg; do "$linuxHost" tone "tone.$f" >/dev/null; done)
+for format in wav flac ogg; do
+    check "a note from a ${format^^} sample at the Linux level" note_as_on_linux "$format"
+done
+check "editor opened in a window and closed" editor_opens_and_closes
+
+echo "Windows checks: $((SECONDS - checksStarted)) s; module: $winBundle"
+echo "Windows: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
