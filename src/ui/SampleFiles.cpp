@@ -1,0 +1,46 @@
+#include "ui/SampleFiles.h"
+
+#include <filesystem>
+
+namespace velvara::ui
+{
+    juce::String sampleFileName (const juce::String& path, bool withExtension)
+    {
+        if (juce::File::isAbsolutePath (path))
+        {
+            const juce::File file (path);
+            return withExtension ? file.getFileName() : file.getFileNameWithoutExtension();
+        }
+
+        const auto start = path.lastIndexOfChar ('/') + 1;
+
+        if (! withExtension)
+        {
+            const auto dot = path.lastIndexOfChar ('.');
+
+            if (dot > start)
+                return path.substring (start, dot);
+        }
+
+        return path.substring (start);
+    }
+
+    bool isRegularFile (const juce::String& path)
+    {
+        if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+            return false;
+
+        std::error_code error;
+        const auto fullPath = juce::File (path).getFullPathName();
+        return std::filesystem::is_regular_file (std::filesystem::path (fullPath.toStdString()), error);
+    }
+
+    juce::String firstRegularFile (const juce::StringArray& paths)
+    {
+        for (const auto& path : paths)
+            if (isRegularFile (path))
+                return path;
+
+        return {};
+    }
+}
