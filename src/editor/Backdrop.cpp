@@ -1,13 +1,241 @@
 #include "editor/Backdrop.h"
+#include "editor/EditorLayout.h"
+#include "lx/EmbeddedResources.h"
+#include "lx/ImageCache.h"
+#include "lx/Theme.h"
 
-VelvaraEditor::Backdrop::Backdrop (VelvaraEditor& owner)
-    : editor (&owner)
+namespace
+{
+    const juce::Colour background (0xff0c0d10);
+    const juce::Colour amber (0xffe6a56e);
+    const juce::Colour light (0xfff3e7d8);
+    const juce::Colour subtitleColour (0xffa29684);
+    const juce::Colour markColour (0xffd9a679);
+    const juce::Colour hintColour (0xffa09689);
+    const juce::Colour captionColour (0xffd0bfa6);
+    const juce::Colour quietColour (0xff6d665e);
+    const juce::Colour rowFill (0xff1d1e23);
+    const juce::Colour badgeBase (0xff0f1013);
+
+    juce::Font archivo (float height)
+    {
+        return lx::makeFont (lx::archivoRegularTypeface(), height);
+    }
+
+    juce::String layerLetter (int layer)
+    {
+        return juce::String::charToString ((juce::juce_wchar) ('A' + layer));
+    }
+
+    // One line in the given font and colour, ending in an ellipsis when it does not fit.
+    void drawLine (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
+                   juce::Font font, juce::Colour colour, juce::Justification justification, bool ellipsis = true)
+    {
+        g.setColour (colour);
+        g.setFont (font);
+        g.drawText (text, area, justification, ellipsis);
+    }
+
+    // The signal-flow hint: Archivo has no arrows, so they come from the mono face.
+    void drawFlowHint (juce::Graphics& g, juce::Rectangle<float> area)
+    {
+        const auto text = archivo (11.0f);
+        const auto arrow = lx::monoFont (11.0f);
+        const juce::String arrowText = juce::String::fromUTF8 ("\xe2\x86\x92");
+
+        juce::AttributedString flow;
+        flow.setJustification (juce::Justification::centredRight);
+        flow.setWordWrap (juce::AttributedString::none);
+        flow.append ("FX 1 ", text, quietColour);
+        flow.append (arrowText, arrow, quietColour);
+        flow.append (" FX 2 ", text, quietColour);
+        flow.append (arrowText, arrow, quietColour);
+        flow.append (" morph mix", text, quietColour);
+        flow.draw (g, area);
+    }
+
+    void drawHeader (juce::Graphics& g, float w)
+    {
+        {
+            juce::ColourGradient band (juce::Colours::black.withAlpha (0.66f), 0.0f, 0.0f,
+                                       juce::Colours::black.withAlpha (0.46f), 0.0f, 36.0f, false);
+            g.setGradientFill (band);
+            g.fillRect (0.0f, 0.0f, w, 36.0f);
+        }
+
+        {
+            juce::ColourGradient hairline (amber.withAlpha (0.0f), 0.0f, 0.0f, amber.withAlpha (0.0f), w, 0.0f, false);
+            hairline.addColour (0.18, amber.withAlpha (0.30f));
+            hairline.addColour (0.82, amber.withAlpha (0.12f));
+            g.setGradientFill (hairline);
+            g.fillRect (0.0f, 35.0f, w, 1.0f);
+        }
+
+        const auto titleFont = lx::titleFont (17.0f);
+        const juce::String title = juce::String ("Quorvel").toUpperCase();
+        const float tw = titleFont.getStringWidthFloat (title);
+        drawLine (g, title, { 14.0f, 0.0f, tw + 4.0f, 36.0f }, titleFont, light, juce::Justification::centredLeft, false);
+
+        if (w >= 900.0f)
+        {
+            const float x = tw + 28.0f;
+            g.setColour (amber.withAlpha (0.25f));
+            g.fillRect (x - 7.0f, 12.0f, 1.0f, 12.0f);
+
+            const auto subtitleFont = lx::subtitleFont (10.0f);
+            const auto subtitle = VelvaraEditor::Backdrop::subtitle();
+            const float sw = subtitleFont.getStringWidthFloat (subtitle);
+            drawLine (g, subtitle, { x, 0.0f, sw + 4.0f, 36.0f }, subtitleFont, subtitleColour,
+                      juce::Justification::centredLeft, false);
+        }
+
+        if (w >= 680.0f)
+        {
+            const float mw = lx::brandWidth (12.5f);
+            lx::drawBrand (g, { w - 12.0f - mw, 11.75f, mw, 12.5f }, light.withAlpha (0.82f),
+                           juce::Justification::centredRight);
+        }
+        else
+        {
+            lx::drawBrandMark (g, { w - 44.2f, 11.0f, 32.2f, 14.0f }, markColour);
+        }
+    }
+
+    void drawMorphSection (juce::Graphics& g)
+    {
+        using namespace velvara::editorLayout;
+
+        VelvaraEditor::drawSection (g, morphSection, "Morph");
+        lx::drawText (g, "4-point bilinear mix", { 24.0f, 92.0f, 298.0f, 24.0f },
+                      juce::Justification::centredRight, hintColour, 11.0f);
+
+        for (int i = 0; i < 4; ++i)
+        {
+            lx::drawSurface (g, mixTileBounds (i), 1.0f, 0);
+            drawLine (g, "Layer " + layerLetter (i), { 24.0f + 76.0f * (float) i, 442.0f, 70.0f, 17.0f },
+                      archivo (10.5f), hintColour, juce::Justification::centred);
+        }
+
+        drawLine (g, "Path shape", { 24.0f, 484.0f, 130.0f, 14.0f }, archivo (11.0f), captionColour,
+                  juce::Justification::centredLeft);
+        drawLine (g, "Mode", { 218.0f, 484.0f, 104.0f, 14.0f }, archivo (11.0f), captionColour,
+                  juce::Justification::centredLeft);
+
+        lx::drawText (g, juce::String::fromUTF8 ("Click: add \xc2\xb7 drag: move"), { 214.0f, 534.0f, 108.0f, 24.0f },
+                      juce::Justification::centredRight, quietColour, 10.5f);
+    }
+
+    void drawLayersSection (juce::Graphics& g, int selectedLayer)
+    {
+        using namespace velvara::editorLayout;
+
+        VelvaraEditor::drawSection (g, layersSection, "Layers");
+
+        const float y = layerRowTop (selectedLayer);
+        g.setColour (rowFill);
+        g.fillRoundedRectangle (346.0f, y, 578.0f, 60.0f, 3.0f);
+        g.setColour (amber.withAlpha ((juce::uint8) 0x47));
+        g.drawRoundedRectangle (347.0f, y + 1.0f, 576.0f, 58.0f, 4.0f, 1.0f);
+    }
+
+    void drawDetailSection (juce::Graphics& g, int selectedLayer)
+    {
+        using namespace velvara::editorLayout;
+
+        VelvaraEditor::drawSection (g, detailSection, "Layer " + layerLetter (selectedLayer));
+
+        drawLine (g, juce::String::fromUTF8 ("Insert FX \xc2\xb7 two slots in series"), { 354.0f, 478.0f, 300.0f, 18.0f },
+                  archivo (11.5f), hintColour, juce::Justification::centredLeft);
+        drawFlowHint (g, { 616.0f, 478.0f, 300.0f, 18.0f });
+
+        for (int k = 0; k < 2; ++k)
+        {
+            lx::drawSurface (g, fxSlotBounds (k), 1.0f, 0);
+
+            const auto slotColour = lx::layerColour (k + 4);
+            const juce::Rectangle<float> badge (364.0f, 508.0f + 78.0f * (float) k, 52.0f, 16.0f);
+            g.setColour (badgeBase.interpolatedWith (slotColour, 0.18f));
+            g.fillRoundedRectangle (badge, 3.0f);
+            g.setColour (slotColour.withAlpha ((juce::uint8) 0x59));
+            g.drawRoundedRectangle (badge, 3.0f, 1.0f);
+            drawLine (g, "Slot " + juce::String (k + 1), badge, archivo (10.5f), light,
+                      juce::Justification::centred, false);
+        }
+    }
+
+    void drawRightSections (juce::Graphics& g)
+    {
+        using namespace velvara::editorLayout;
+
+        VelvaraEditor::drawSection (g, envSection, "Env");
+        drawLine (g, "Destination", { 948.0f, 326.0f, 160.0f, 14.0f }, archivo (11.0f), captionColour,
+                  juce::Justification::centredLeft);
+        drawLine (g, "Shape", { 1114.0f, 326.0f, 110.0f, 14.0f }, archivo (11.0f), captionColour,
+                  juce::Justification::centredLeft);
+
+        VelvaraEditor::drawSection (g, ampSection, "Amp");
+        VelvaraEditor::drawSection (g, outputSection, "Output");
+    }
+}
+
+VelvaraEditor::Backdrop::Backdrop (VelvaraEditor& owner, const char* name)
+    : editor (&owner), pictureName (name)
 {
     setInterceptsMouseClicks (false, false);
     setBufferedToImage (true);
 }
 
+juce::String VelvaraEditor::Backdrop::subtitle()
+{
+    return juce::String ("XY morph sampler").toUpperCase();
+}
+
+void VelvaraEditor::drawSection (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title)
+{
+    lx::drawPanel (g, area, {}, 1.0f);
+    lx::drawFittedCaption (g, { area.getX() + 12.0f, area.getY(), juce::jmax (0.0f, area.getWidth() - 24.0f), 24.0f },
+                           title, 1.0f, juce::Justification::centredLeft, 1);
+}
+
 void VelvaraEditor::Backdrop::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff0c0d10));
+    const float w = (float) getWidth();
+    const float h = (float) getHeight();
+
+    g.setColour (background);
+    g.fillRect (0.0f, 0.0f, w, h);
+
+    // Fetched at the physical size so a dense display gets a sharp picture; without it the
+    // gradients below fall on the plain background.
+    const float s = juce::jmax (1.0f, lx::physicalPixelScale (g));
+    const auto& picture = lx::getCachedImage (pictureName, juce::roundToInt (s * w), juce::roundToInt (s * h));
+    if (picture.isValid())
+    {
+        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+        g.setOpacity (1.0f);
+        g.drawImage (picture, { 0.0f, 0.0f, w, h });
+    }
+
+    {
+        juce::ColourGradient darkening (background.withAlpha (0.18f), 0.0f, 0.0f,
+                                        background.withAlpha (0.90f), 0.0f, h, false);
+        darkening.addColour (0.28, background.withAlpha (0.38f));
+        darkening.addColour (0.55, background.withAlpha (0.62f));
+        g.setGradientFill (darkening);
+        g.fillRect (0.0f, 0.0f, w, h);
+    }
+
+    {
+        juce::ColourGradient frame (amber.withAlpha (0.22f), 0.0f, 0.0f, amber.withAlpha (0.04f), 0.0f, h, false);
+        g.setGradientFill (frame);
+        g.drawRect (0.0f, 0.0f, w, h, 1.0f);
+    }
+
+    drawHeader (g, w);
+
+    const int selected = editor != nullptr ? juce::jlimit (0, 3, editor->selectedLayer) : 0;
+    drawMorphSection (g);
+    drawLayersSection (g, selected);
+    drawDetailSection (g, selected);
+    drawRightSections (g);
 }

@@ -7,11 +7,16 @@
 class VelvaraEditor::Backdrop : public juce::Component
 {
 public:
-    explicit Backdrop (VelvaraEditor& owner);
+    // The picture is looked up in the kit's image cache by name; an unknown name paints without it.
+    explicit Backdrop (VelvaraEditor& owner, const char* pictureName = "backdrop_jpg");
 
     void paint (juce::Graphics&) override;
 
+    // The product subtitle printed after the title.
+    static juce::String subtitle();
+
     VelvaraEditor* editor;
+    const char* const pictureName;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Backdrop)

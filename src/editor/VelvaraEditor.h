@@ -33,6 +33,9 @@ public:
 
     class Backdrop;
 
+    // A section panel with its caption in the accent style, in design units.
+    static void drawSection (juce::Graphics&, juce::Rectangle<float> area, const juce::String& title);
+
     // One knob made by the control factory: the layer and envelope whose controls include it
     // (-1: shown whatever is selected), the modulation destination it shows (0: none) and the
     // layer whose selection makes it compact (-1: never switched).

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+#include "editor/Backdrop.h"
+#include "editor/EditorLayout.h"
+#include "editor/VelvaraEditor.h"
+#include "processor/VelvaraProcessor.h"
+#include "lx/Palette.h"
+#include "support/Pictures.h"
+
+namespace
+{
+    std::unique_ptr<VelvaraEditor> openEditor (VelvaraProcessor& processor)
+    {
+        return std::unique_ptr<VelvaraEditor> (dynamic_cast<VelvaraEditor*> (processor.createEditor()));
+    }
+
+    // The backdrop alone, painted straight (not through its cached image) at a scale.
+    juce::Image paintBackdrop (VelvaraEditor::Backdrop& backdrop, float scale = 1.0f)
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt (1248 * scale), juce::roundToInt (696 * scale), true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        backdrop.paint (g);
+        return image;
+    }
+
+    float brightness (juce::Colour c)
+    {
+        return (c.getFloatRed() + c.getFloatGreen() + c.getFloatBlue()) / 3.0f;
+    }
+
+    bool near (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) <= 2 && std::abs (a.getGreen() - b.getGreen()) <= 2
+            && std::abs (a.getBlue() - b.getBlue()) <= 2 && a.getAlpha() == b.getAlpha();
+    }
+
+    int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+        return n;
+    }
+}
+
+TEST (Backdrop, HeaderBandIsDarkWithAWarmHairline)
+{
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+    auto image = paintBackdrop (*editor->backdrop);
+    quorveltest::savePicture (image, "backdrop-1x.png");
+    quorveltest::savePicture (paintBackdrop (*editor->backdrop, 2.0f), "backdrop-2x.png");
+
+    // The band darkens the picture: across its middle it stays darker than the strip just below it.
+    float band = 0.0f, below = 0.0f;
+    for (int x = 500; x < 800; x += 10)
+    {
+        band += brightness (image.getPixelAt (x, 30));
+        below += brightness (image.getPixelAt (x, 39));
+    }
+    EXPECT_LT (band, below);
+
+    // The hairline at its brightest (18 % across) is warm: more red than blue.
+    const auto hairline = image.getPixelAt (225, 35);
+    EXPECT_GT (hairline.getRed(), hairline.getBlue() + 10) << hairline.toDisplayString (true);
+
+    // The title sits at the left of the band: some pixels there are light.
+    float brightest = 0.0f;
+    for (int x = 14; x < 100; ++x)
+        brightest = juce::jmax (brightest, brightness (image.getPixelAt (x, 18)));
+    EXPECT_GT (brightest, 0.6f);
+}
+
+TEST (Backdrop, SelectedRowHighlightFollowsTheLayer)
+{
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+    const juce::Colour rowFill (0xff1d1e23);
+
+    std::array<juce::Image, 4> images;
+    for (int layer = 0; layer < 4; ++layer)
+    {
+        editor->selectedLayer = layer;
+        images[(size_t) layer] = paintBackdrop (*editor->backdrop);
+    }
+    quorveltest::savePicture (images[2], "backdrop-layer-c.png");
+
+    for (int layer = 0; layer < 4; ++layer)
+    {
+        const auto& image = images[(size_t) layer];
+        for (int row = 0; row < 4; ++row)
+        {
+            const int y = (int) velvara::editorLayout::layerRowTop (row) + 30;
+            EXPECT_EQ (image.getPixelAt (640, y) == rowFill, row == layer) << "layer " << layer << " row " << row;
+        }
+
+        // The outline's top edge, one unit inside the fill.
+        const auto edge = image.getPixelAt (640, (int) velvara::editorLayout::layerRowTop (layer) + 1);
+        EXPECT_GT (edge.getRed(), rowFill.getRed() + 10) << "layer " << layer;
+    }
+
+    // Layer C's highlight lies at 238; the detail caption ("Layer C") changes with the layer while the
+    // rest of the detail section's top strip stays put.
+    EXPECT_EQ (images[2].getPixelAt (640, 240), rowFill);
+    const juce::Rectangle<int> caption (354, 374, 120, 24);
+    EXPECT_GT (differingPixels (images[0], images[2], caption), 0);
+    EXPECT_EQ (differingPixels (images[0], images[2], { 600, 374, 300, 24 }), 0);
+}
+
+TEST (Backdrop, SlotBadgesTakeTheFifthAndSixthAccents)
+{
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+    auto image = paintBackdrop (*editor->backdrop);
+
+    for (int k = 0; k < 2; ++k)
+    {
+        const auto expected = juce::Colour (0xff0f1013).interpolatedWith (lx::layerColour (k + 4), 0.18f);
+        // Left end of the badge, clear of its text.
+        EXPECT_EQ (image.getPixelAt (367, 516 + 78 * k), expected) << "slot " << k;
+    }
+}
+
+TEST (Backdrop, PaintsWithoutItsPicture)
+{
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+    VelvaraEditor::Backdrop bare (*editor, "no_such_picture");
+    bare.setBounds (0, 0, 1248, 696);
+
+    auto withPicture = paintBackdrop (*editor->backdrop);
+    auto without = paintBackdrop (bare);
+    quorveltest::savePicture (without, "backdrop-no-picture.png");
+
+    // Beside the morph panel only the background and its own darkening remain.
+    const juce::Colour background (0xff0c0d10);
+    for (int y : { 120, 300, 500, 650 })
+        EXPECT_TRUE (near (without.getPixelAt (6, y), background)) << y;
+
+    // The picture showed there, and everything painted over it is still painted.
+    EXPECT_FALSE (near (withPicture.getPixelAt (6, 300), background));
+    EXPECT_EQ (without.getPixelAt (640, 148), withPicture.getPixelAt (640, 148));
+}
