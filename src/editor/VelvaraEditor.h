@@ -64,10 +64,30 @@ public:
     void layoutDetail();
     void layoutRight();
 
+    // The control factory: every parameter control of the sections, registered with the layer and
+    // envelope it belongs to (-1: shown whatever is selected).
+    velvara::ui::KnobBox* makeKnob (const juce::String& parameterID, const juce::String& label, int size,
+                                    const juce::Rectangle<int>& bounds, int layer, int envelope);
+    void makeToggle (const juce::String& parameterID, const juce::String& label,
+                     const juce::Rectangle<int>& bounds, int layer, int envelope);
+    void makeChoiceBox (const juce::String& parameterID, const juce::Rectangle<int>& bounds, int layer, int envelope);
+
     // Selection of the layer (0..3) and envelope (0..7) whose controls are shown.
     void selectLayer (int layer);
     void selectEnvelope (int envelope);
     void setLensVisible (bool show);
+
+    // The path and envelope shape boxes: stock shapes in, the matching stock name (or "Custom") out.
+    void applyPathShape();
+    void clearPath();
+    void syncPathShapeBox();
+    void applyEnvelopeShape();
+    void syncEnvelopeShapeBox();
+    void setUpShapeBox (juce::ComboBox& box, const juce::StringArray& stockNames,
+                        const juce::String& helpName, const juce::String& helpText);
+
+    // The shape boxes' item for a curve that matches no stock shape; it cannot be chosen.
+    static constexpr int customShapeId = 100;
 
     //==============================================================================
     VelvaraProcessor& processorRef;
@@ -76,10 +96,24 @@ public:
     std::unique_ptr<Backdrop> backdrop;
     juce::ComboBox presetBox;
     juce::TextButton randomButton { "Random" };
+    std::unique_ptr<velvara::ui::LayerBadge> layerBadges[4];
+    std::unique_ptr<velvara::ui::Readout> layerMixReadouts[4];
+    std::unique_ptr<velvara::ui::Readout> padMixReadouts[4];
+    velvara::ui::MorphPad morphPad { processorRef };
+    velvara::ui::Readout xyReadout { 11.5f, juce::Justification::centredLeft };
+    velvara::ui::Readout pointsReadout { 11.5f, juce::Justification::centredRight };
     juce::ComboBox pathShapeBox;
     juce::TextButton clearPathButton { "Clear" };
+    lx::ChoiceButtons pathModeButtons { { "Loop", "Ping", "Once" }, false };
     juce::TextButton grainsButton { "No grains" };
+    velvara::ui::Readout infoReadout { 11.5f, juce::Justification::centredRight };
+    velvara::ui::Readout detailReadout { 11.5f, juce::Justification::centredRight };
+    velvara::ui::Readout voicesReadout { 11.5f, juce::Justification::centredRight };
+    velvara::ui::TabRail layerTabs { { 0.0f, "layer-tabs", { "A", "B", "C", "D" }, 0 } };
+    velvara::ui::TabRail envTabs { { 0.0f, "env-tabs", { "1", "2", "3", "4", "5", "6", "7", "8" }, 0 } };
+    velvara::ui::EnvGraph envGraph { processorRef };
     juce::ComboBox envShapeBox;
+    std::vector<KnobEntry> knobs;
     std::vector<ControlEntry> controls;
     std::vector<std::unique_ptr<juce::ButtonParameterAttachment>> buttonAttachments;
     std::vector<std::unique_ptr<juce::ComboBoxParameterAttachment>> comboAttachments;
