@@ -1,6 +1,116 @@
 #include "editor/VelvaraEditor.h"
 
-// The editor learns about the engine and the processor only by polling, every 16 ms.
+#include "engine/SnapshotBuffer.h"
+#include "processor/VelvaraProcessor.h"
+
+namespace
+{
+    // The feed is live while new serials keep coming; a pool counts as full for a while after it
+    // last dropped a grain.
+    constexpr double liveWindow = 0.35;
+    constexpr double poolFullWindow = 1.0;
+    constexpr float maxAge = 0.1f;
+}
+
+// The editor learns about the engine and the processor only by polling, every 16 ms. Each view is
+// told to repaint only when what it shows has changed.
 void VelvaraEditor::timerCallback()
 {
+    const int generation = processorRef.stateGeneration.load();
+
+    if (generation != lastStateGeneration)
+    {
+        lastStateGeneration = generation;
+        presetBox.setSelectedId (processorRef.getCurrentProgram() + 1, juce::dontSendNotification);
+    }
+
+    const int version = processorRef.shapeVersion.load();
+
+    if (version != lastShapeVersion)
+    {
+        lastShapeVersion = version;
+
+        for (int e = 0; e < 8; ++e)
+        {
+            const auto shape = processorRef.getEnvelopeShape (e);
+            const int count = juce::jlimit (0, velvara::Shape::maxPoints, shape.count);
+            float low = count > 0 ? 1.0f : 0.0f, high = 0.0f;
+
+            for (int i = 0; i < count; ++i)
+            {
+                low = juce::jmin (low, shape.points[(size_t) i].y);
+                high = juce::jmax (high, shape.points[(size_t) i].y);
+            }
+
+            envMin[(size_t) e] = low;
+            envMax[(size_t) e] = high;
+        }
+    }
+
+    refreshSourceBar();
+    readEngineSnapshot();
+}
+
+void VelvaraEditor::refreshSourceBar()
+{
+    for (auto& view : waveViews)
+        if (view != nullptr)
+            view->refresh();
+
+    // The views have let go of replaced samples by now; free those nobody holds any more here,
+    // on the message thread, never on the audio thread.
+    processorRef.releaseRetiredSamples();
+}
+
+void VelvaraEditor::readEngineSnapshot()
+{
+    // Take the newest snapshot and copy it at once, before anything else can hand the slot back.
+    auto& buffer = *processorRef.snapshots;
+    const int heldSlot = buffer.reader;
+    const auto& slot = buffer.takeNewest();
+
+    if (buffer.reader != heldSlot || grainFeed.snapshot == nullptr)
+        velvara::ui::copySnapshot (slot, *feedSnapshot);
+
+    const auto& snapshot = *feedSnapshot;
+    const double now = refreshClock != nullptr ? refreshClock() : juce::Time::getMillisecondCounterHiRes() * 0.001;
+
+    if (snapshot.serial != lastSerial)
+    {
+        lastSerial = snapshot.serial;
+        lastSnapshotTime = now;
+
+        for (size_t k = 0; k < 4; ++k)
+        {
+            const auto dropped = (int) snapshot.layers[k].dropped;
+
+            if (haveDropCounts && dropped != dropCount[k])
+                dropTime[k] = now;
+
+            dropCount[k] = dropped;
+        }
+
+        haveDropCounts = true;
+    }
+
+    grainFeed.snapshot = &snapshot;
+    const auto sinceSerial = now - lastSnapshotTime;
+    grainFeed.live = snapshot.serial > 0 && sinceSerial < liveWindow;
+    grainFeed.age = sinceSerial < 0.0 ? 0.0f : (float) juce::jmin ((double) maxAge, sinceSerial);
+
+    for (size_t k = 0; k < 4; ++k)
+        grainFeed.poolFull[k] = grainFeed.live && now - dropTime[k] < poolFullWindow;
+
+    velvara::ui::sortGrainsByLayer (grainFeed, snapshot);
+
+    // While grains come the views repaint once per new snapshot, and once more when they stop.
+    const bool grains = grainFeed.live && snapshot.grainCount > 0;
+
+    if ((grains && snapshot.serial != lastGrainSerial) || grains != hadGrains)
+        for (auto& view : waveViews)
+            if (view != nullptr)
+                view->repaint();
+
+    lastGrainSerial = snapshot.serial;
+    hadGrains = grains;
 }

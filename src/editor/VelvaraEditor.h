@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -14,6 +15,7 @@
 #include "ui/MorphPad.h"
 #include "ui/Readout.h"
 #include "ui/TabRail.h"
+#include "ui/WaveView.h"
 
 class VelvaraProcessor;
 
@@ -89,6 +91,11 @@ public:
     // The shape boxes' item for a curve that matches no stock shape; it cannot be chosen.
     static constexpr int customShapeId = 100;
 
+    // The refresh step's parts: the layers' names and wave views, then the newest snapshot into
+    // the grain feed, the morph pad and the envelope playhead.
+    void refreshSourceBar();
+    void readEngineSnapshot();
+
     //==============================================================================
     VelvaraProcessor& processorRef;
     velvara::ui::GrainFeed grainFeed;
@@ -131,6 +138,15 @@ public:
     bool hadGrains = false, haveDropCounts = false;
     std::array<int, 4> dropCount {};
     std::array<double, 4> dropTime {};
+
+    // The snapshot the feed shows: a copy of the buffer's reader slot, taken right after the slot
+    // is. A second editor of the same processor takes that slot away, and the audio thread then
+    // writes it; the copy stays whole.
+    std::unique_ptr<velvara::EngineSnapshot> feedSnapshot = std::make_unique<velvara::EngineSnapshot>();
+    // Seconds on a steady clock; empty: the framework's high-resolution counter. Tests set it.
+    std::function<double()> refreshClock;
+
+    std::unique_ptr<velvara::ui::WaveView> waveViews[4];
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelvaraEditor)

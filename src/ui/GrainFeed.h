@@ -17,4 +17,12 @@ namespace velvara::ui
         std::array<std::vector<int>, 4> layerGrains;  // indices of the snapshot's grains, by layer
         std::array<bool, 4> poolFull {};            // dropped grains less than 1 s ago, while live
     };
+
+    // Rebuilds the per-layer index lists from the snapshot's recorded grains. A grain count beyond
+    // the record's room and grains of no layer are skipped, so a damaged record never indexes past
+    // the list. The lists keep their capacity.
+    void sortGrainsByLayer (GrainFeed& feed, const velvara::EngineSnapshot& snapshot);
+
+    // A whole copy of a snapshot, with only its recorded grains.
+    void copySnapshot (const velvara::EngineSnapshot& source, velvara::EngineSnapshot& destination) noexcept;
 }

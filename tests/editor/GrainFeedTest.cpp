@@ -1,0 +1,307 @@
+#include <thread>
+#include <gtest/gtest.h>
+
+#include "editor/VelvaraEditor.h"
+#include "engine/SnapshotBuffer.h"
+#include "processor/EngineFixture.h"
+#include "processor/VelvaraProcessor.h"
+#include "support/AudioFiles.h"
+#include "support/RepaintCounter.h"
+
+using engine_tests::shapeOf;
+
+namespace
+{
+    std::unique_ptr<VelvaraEditor> openEditor (VelvaraProcessor& processor)
+    {
+        return std::unique_ptr<VelvaraEditor> (dynamic_cast<VelvaraEditor*> (processor.createEditor()));
+    }
+
+    // An editor whose clock the test turns, fed with snapshots written through the buffer's
+    // writer side as the audio thread writes them.
+    struct FeedFixture : ::testing::Test
+    {
+        FeedFixture()
+        {
+            editor->refreshClock = [this] { return now; };
+        }
+
+        velvara::EngineSnapshot& nextSnapshot()
+        {
+            auto& s = processor.snapshots->writeSlot();
+            s = {};
+            s.serial = ++serial;
+            return s;
+        }
+
+        void publish()                      { processor.snapshots->publish(); }
+
+        void addGrain (velvara::EngineSnapshot& s, int layer)
+        {
+            s.grains[(size_t) s.grainCount].layer = (std::uint8_t) layer;
+            s.grains[(size_t) s.grainCount].seconds = 0.1f;
+            ++s.grainCount;
+        }
+
+        void tick (double seconds = 0.016)
+        {
+            now += seconds;
+            editor->timerCallback();
+        }
+
+        const velvara::ui::GrainFeed& feed() const  { return editor->grainFeed; }
+
+        VelvaraProcessor processor;
+        std::unique_ptr<VelvaraEditor> editor = openEditor (processor);
+        double now = 100.0;
+        std::uint64_t serial = 0;
+    };
+}
+
+TEST_F (FeedFixture, GrainsAreSortedByLayerInOrder)
+{
+    auto& s = nextSnapshot();
+
+    for (int layer : { 2, 0, 2, 3, 0, 2 })
+        addGrain (s, layer);
+
+    publish();
+    tick();
+
+    using List = std::vector<int>;
+    EXPECT_EQ (feed().layerGrains[0], (List { 1, 4 }));
+    EXPECT_EQ (feed().layerGrains[1], (List {}));
+    EXPECT_EQ (feed().layerGrains[2], (List { 0, 2, 5 }));
+    EXPECT_EQ (feed().layerGrains[3], (List { 3 }));
+    EXPECT_EQ (feed().snapshot->serial, 1u);
+    EXPECT_TRUE (feed().live);
+
+    // A damaged record: a layer out of range is skipped, the count is held to the record's room.
+    auto& bad = nextSnapshot();
+    addGrain (bad, 1);
+    addGrain (bad, 7);
+    bad.grainCount = 5000;
+    publish();
+    tick();
+
+    EXPECT_EQ (feed().layerGrains[1].size() + feed().layerGrains[0].size(), (size_t) velvara::EngineSnapshot::maxGrains - 1);
+    EXPECT_EQ (feed().snapshot->grainCount, velvara::EngineSnapshot::maxGrains);
+}
+
+TEST_F (FeedFixture, LiveUntilNoNewSerialFor350Milliseconds)
+{
+    tick();
+    EXPECT_FALSE (feed().live) << "nothing published yet";
+    EXPECT_NE (feed().snapshot, nullptr);
+
+    nextSnapshot();
+    publish();
+    tick();
+    EXPECT_TRUE (feed().live);
+    EXPECT_FLOAT_EQ (feed().age, 0.0f);
+
+    tick (0.05);
+    EXPECT_NEAR (feed().age, 0.05f, 1.0e-6f);
+    tick (0.1);
+    EXPECT_FLOAT_EQ (feed().age, 0.1f) << "age is held at 0.1";
+
+    tick (0.18);
+    EXPECT_TRUE (feed().live) << "0.33 s";
+    tick (0.03);
+    EXPECT_FALSE (feed().live) << "0.36 s";
+    EXPECT_EQ (feed().snapshot->serial, 1u) << "the last snapshot stays";
+
+    // The clock stepping back leaves age at 0.
+    nextSnapshot();
+    publish();
+    tick (0.0);
+    now -= 1.0;
+    editor->timerCallback();
+    EXPECT_FLOAT_EQ (feed().age, 0.0f);
+}
+
+TEST_F (FeedFixture, PoolFullForOneSecondAfterEachDrop)
+{
+    const auto publishDrops = [this] (std::uint32_t layer0, std::uint32_t layer3)
+    {
+        auto& s = nextSnapshot();
+        s.layers[0].dropped = layer0;
+        s.layers[3].dropped = layer3;
+        publish();
+    };
+
+    publishDrops (500, 7);
+    tick();
+    EXPECT_FALSE (feed().poolFull[0]) << "the first snapshot only records the counts";
+    EXPECT_FALSE (feed().poolFull[3]);
+
+    publishDrops (501, 7);
+    tick();
+    EXPECT_TRUE (feed().poolFull[0]);
+    EXPECT_FALSE (feed().poolFull[3]);
+
+    // A count that keeps growing keeps the flag; one that wraps still counts as a change.
+    for (int i = 0; i < 10; ++i)
+    {
+        publishDrops (502 + (std::uint32_t) i, i < 9 ? 7u : 0u);
+        tick (0.2);
+        EXPECT_TRUE (feed().poolFull[0]);
+    }
+
+    EXPECT_TRUE (feed().poolFull[3]);
+
+    publishDrops (511, 0);
+    tick (0.9);
+    EXPECT_TRUE (feed().poolFull[0]) << "0.9 s after the last change";
+    EXPECT_TRUE (feed().poolFull[3]);
+    publishDrops (511, 0);
+    tick (0.2);
+    EXPECT_FALSE (feed().poolFull[0]) << "1.1 s after the last change";
+    EXPECT_FALSE (feed().poolFull[3]);
+
+    // Stale drops the flags at once.
+    publishDrops (600, 0);
+    tick (0.1);
+    EXPECT_TRUE (feed().poolFull[0]);
+    tick (0.4);
+    EXPECT_FALSE (feed().live);
+    EXPECT_FALSE (feed().poolFull[0]);
+}
+
+TEST_F (FeedFixture, WaveViewsRepaintOncePerNewSerialAndOnceWhenGrainsStop)
+{
+    editor->waveViews[2] = std::make_unique<velvara::ui::WaveView> (processor, 2, editor->grainFeed, false);
+    editor->waveViews[2]->setBounds (0, 0, 230, 52);
+    editor->content.addAndMakeVisible (*editor->waveViews[2]);
+    auto& repaints = quorveltest::RepaintCounter::install (*editor->waveViews[2]);
+
+    tick();
+    EXPECT_EQ (repaints.take(), 0);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        addGrain (nextSnapshot(), 2);
+        publish();
+        tick();
+        EXPECT_EQ (repaints.take(), 1);
+        tick();
+        EXPECT_EQ (repaints.take(), 0) << "no new serial";
+    }
+
+    tick (0.4);
+    EXPECT_EQ (repaints.take(), 1) << "gone stale: the grains disappear once";
+    tick();
+    tick();
+    EXPECT_EQ (repaints.take(), 0);
+
+    // A live engine without grains repaints nothing.
+    nextSnapshot();
+    publish();
+    tick();
+    nextSnapshot();
+    publish();
+    tick();
+    EXPECT_EQ (repaints.take(), 0);
+}
+
+TEST_F (FeedFixture, EnvelopeExtremesFollowTheShapes)
+{
+    processor.setEnvelopeShape (0, {});
+    processor.setEnvelopeShape (1, shapeOf ({ { 0.0f, 0.3f }, { 1.0f, 0.3f } }));
+    processor.setEnvelopeShape (2, shapeOf ({ { 0.0f, 0.2f }, { 0.5f, 0.9f }, { 1.0f, 0.4f } }));
+    tick();
+
+    EXPECT_EQ (editor->envMin[0], 0.0f);
+    EXPECT_EQ (editor->envMax[0], 0.0f);
+    EXPECT_FLOAT_EQ (editor->envMin[1], 0.3f);
+    EXPECT_FLOAT_EQ (editor->envMax[1], 0.3f);
+    EXPECT_FLOAT_EQ (editor->envMin[2], 0.2f);
+    EXPECT_FLOAT_EQ (editor->envMax[2], 0.9f);
+}
+
+TEST_F (FeedFixture, ReplacedSamplesAreFreedOnceTheViewsLetGo)
+{
+    testing_support::TempFolder temp;
+    const auto file = temp.file ("kick.wav");
+    ASSERT_TRUE (testing_support::writeSine (file, 2, 4800, 48000.0, 110.0));
+
+    editor->waveViews[0] = std::make_unique<velvara::ui::WaveView> (processor, 0, editor->grainFeed, false);
+    ASSERT_TRUE (processor.loadSample (0, file));
+    tick();
+
+    std::weak_ptr<const velvara::SampleData> old = processor.samples[0].load();
+    ASSERT_EQ (editor->waveViews[0]->getHeldSample(), old.lock());
+
+    processor.clearSample (0);
+    EXPECT_FALSE (old.expired()) << "still shown";
+    tick();
+    EXPECT_TRUE (old.expired()) << "the view let go and the step released it";
+}
+
+//==============================================================================
+// Two editors of one processor share the buffer's single reader slot. Each copies what it takes,
+// so neither ever sees a snapshot the audio thread is writing. Every snapshot written here is
+// consistent in itself; a torn one would mix two serials.
+TEST (GrainFeedThreads, TwoEditorsSeeOnlyWholeSnapshots)
+{
+    VelvaraProcessor processor;
+    auto first = openEditor (processor);
+    auto second = openEditor (processor);
+    std::atomic<bool> running { true };
+
+    std::thread audio ([&]
+    {
+        for (std::uint64_t serial = 1; running.load (std::memory_order_relaxed); ++serial)
+        {
+            auto& s = processor.snapshots->writeSlot();
+            s.serial = serial;
+            s.sounding = (int) (serial % 5);
+            s.grainCount = (int) (serial % 64);
+
+            for (int i = 0; i < s.grainCount; ++i)
+            {
+                s.grains[(size_t) i].start = (float) serial;
+                s.grains[(size_t) i].layer = (std::uint8_t) (serial % 4);
+            }
+
+            for (auto& layer : s.layers)
+                layer.activeGrains = (int) serial;
+
+            processor.snapshots->publish();
+        }
+    });
+
+    int checked = 0;
+    std::uint64_t lastSeen[2] = {};
+
+    const auto giveUp = juce::Time::getMillisecondCounter() + 10000;
+
+    while (checked < 4000 && juce::Time::getMillisecondCounter() < giveUp)
+    {
+        for (int e = 0; e < 2; ++e)
+        {
+            auto& editor = e == 0 ? *first : *second;
+            editor.timerCallback();
+            const auto& s = *editor.grainFeed.snapshot;
+
+            if (s.serial == 0)
+                continue;
+
+            EXPECT_GE (s.serial, lastSeen[e]);
+            lastSeen[e] = s.serial;
+            EXPECT_EQ (s.sounding, (int) (s.serial % 5));
+            ASSERT_EQ (s.grainCount, (int) (s.serial % 64));
+
+            for (int i = 0; i < s.grainCount; ++i)
+                ASSERT_EQ (s.grains[(size_t) i].start, (float) s.serial);
+
+            EXPECT_EQ (s.layers[3].activeGrains, (int) s.serial);
+            EXPECT_EQ (editor.grainFeed.layerGrains[s.serial % 4].size(), (size_t) s.grainCount);
+            ++checked;
+        }
+    }
+
+    running = false;
+    audio.join();
+    EXPECT_EQ (checked, 4000);
+}
