@@ -34,6 +34,11 @@ VelvaraEditor::VelvaraEditor (VelvaraProcessor& p)
     layoutDetail();
     layoutRight();
 
+    // Above every other child, over all but the help bar; hidden until the Grains button opens it.
+    grainLens.setBounds (0, 0, designWidth, 670);
+    grainLens.onClose = [this] { setLensVisible (false); };
+    content.addChildComponent (grainLens);
+
     selectLayer (0);
     selectEnvelope (0);
 

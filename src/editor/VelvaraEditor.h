@@ -10,6 +10,7 @@
 #include "processor/Randomiser.h"
 #include "ui/EnvGraph.h"
 #include "ui/GrainFeed.h"
+#include "ui/GrainLens.h"
 #include "ui/KnobBox.h"
 #include "ui/LayerBadge.h"
 #include "ui/MorphPad.h"
@@ -120,6 +121,7 @@ public:
     velvara::ui::TabRail envTabs { { 0.0f, "env-tabs", { "1", "2", "3", "4", "5", "6", "7", "8" }, 0 } };
     velvara::ui::EnvGraph envGraph { processorRef };
     juce::ComboBox envShapeBox;
+    velvara::ui::GrainLens grainLens { processorRef, grainFeed };
     std::vector<KnobEntry> knobs;
     std::vector<ControlEntry> controls;
     std::vector<std::unique_ptr<juce::ButtonParameterAttachment>> buttonAttachments;

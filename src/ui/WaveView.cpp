@@ -62,6 +62,14 @@ namespace velvara::ui
         repaint();
     }
 
+    void WaveView::releaseSample()
+    {
+        heldSample.reset();
+        fileName = {};
+        peaks = {};
+        waveformImage = {};
+    }
+
     std::vector<float> WaveView::computePeaks (const velvara::SampleData& sample)
     {
         std::vector<float> result ((size_t) numPeaks, 0.0f);

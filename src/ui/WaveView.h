@@ -29,6 +29,10 @@ namespace velvara::ui
         // Takes the layer's sample slot again; one atomic load and nothing else while it is unchanged.
         void refresh();
 
+        // Lets go of the held sample, its peaks and its picture, as if the slot were empty; the next
+        // refresh takes the slot again. For a view that is hidden for a while.
+        void releaseSample();
+
         std::function<void()> onLoadRequest;
         std::function<void()> onClearRequest;
         std::function<void (const juce::File&)> onFileDropped;
