@@ -50,7 +50,4 @@ void VelvaraEditor::layoutMorph()
     makeKnob ("morph_x", "Morph X", 1, { 24, 572, 99, 70 }, -1, -1);
     makeKnob ("morph_y", "Morph Y", 1, { 123, 572, 99, 70 }, -1, -1);
     makeKnob ("path_rate", "Path Rate", 1, { 222, 572, 99, 70 }, -1, -1);
-
-    // The pad took its path before its change callback existed.
-    syncPathShapeBox();
 }
