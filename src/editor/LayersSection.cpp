@@ -38,6 +38,10 @@ void VelvaraEditor::layoutLayers()
         layerMixReadouts[b]->setBounds (346, 151 + r, 42, 16);
         content.addAndMakeVisible (*layerMixReadouts[b]);
 
+        waveViews[b] = std::make_unique<velvara::ui::WaveView> (processorRef, b, grainFeed, false);
+        waveViews[b]->setBounds (390, 122 + r, 230, 52);
+        content.addAndMakeVisible (*waveViews[b]);
+
         for (const auto& k : rowKnobs)
         {
             // Shown in every row whatever the selection; only the selected row's are compact.

@@ -48,4 +48,19 @@ void VelvaraEditor::selectEnvelope (int envelope)
     envGraph.setEnvelope (selectedEnvelope);
 }
 
-void VelvaraEditor::setLensVisible (bool) {}
+void VelvaraEditor::setLensVisible (bool show)
+{
+    grainLens.setVisible (show);
+
+    if (! show)
+        return;
+
+    // In front and focused, so that Escape reaches it; its views show the samples as they are now.
+    grainLens.toFront (true);
+
+    for (auto& view : grainLens.views)
+        if (view != nullptr)
+            view->refresh();
+
+    grainLens.refresh();
+}

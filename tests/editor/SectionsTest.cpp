@@ -388,3 +388,35 @@ TEST (EditorSections, ShapeBoxesNameTheStockShapeOrCustom)
     editor->applyEnvelopeShape();
     EXPECT_EQ (processor.getEnvelopeShape (5).points[1].y, moved.points[1].y);
 }
+
+TEST (EditorSections, LayerRowsHoldTheirWaveViews)
+{
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+
+    for (int b = 0; b < 4; ++b)
+    {
+        auto& view = editor->waveViews[b];
+        ASSERT_NE (view, nullptr);
+        EXPECT_EQ (view->getLayer(), b);
+        EXPECT_FALSE (view->isLarge());
+        EXPECT_EQ (view->getBounds(), juce::Rectangle<int> (390, 122 + 60 * b, 230, 52));
+        EXPECT_EQ (view->getParentComponent(), &editor->content);
+        EXPECT_TRUE (view->isVisible());
+    }
+}
+
+TEST (EditorSections, GrainsButtonOpensTheLensAndItsCloseHidesIt)
+{
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+
+    EXPECT_FALSE (editor->grainLens.isVisible());
+
+    editor->grainsButton.onClick();
+    EXPECT_TRUE (editor->grainLens.isVisible());
+    EXPECT_EQ (editor->content.getChildren().getLast(), &editor->grainLens);
+
+    editor->grainLens.onClose();
+    EXPECT_FALSE (editor->grainLens.isVisible());
+}
