@@ -1,6 +1,7 @@
 #include "editor/VelvaraEditor.h"
 
 #include "engine/SnapshotBuffer.h"
+#include "processor/ParameterIds.h"
 #include "processor/VelvaraProcessor.h"
 
 namespace
@@ -10,6 +11,12 @@ namespace
     constexpr double liveWindow = 0.35;
     constexpr double poolFullWindow = 1.0;
     constexpr float maxAge = 0.1f;
+
+    float rawValue (VelvaraProcessor& processor, const juce::String& parameterID)
+    {
+        const auto* value = processor.apvts.getRawParameterValue (parameterID);
+        return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+    }
 }
 
 // The editor learns about the engine and the processor only by polling, every 16 ms. Each view is
@@ -21,6 +28,8 @@ void VelvaraEditor::timerCallback()
     if (generation != lastStateGeneration)
     {
         lastStateGeneration = generation;
+        morphPad.reloadPath();
+        envGraph.reloadShape();
         presetBox.setSelectedId (processorRef.getCurrentProgram() + 1, juce::dontSendNotification);
     }
 
@@ -49,6 +58,15 @@ void VelvaraEditor::timerCallback()
 
     refreshSourceBar();
     readEngineSnapshot();
+    updateModulationDisplay (componentUnderMouse());
+    updateReadouts();
+}
+
+// The component under the mouse when it lies inside the editor (not the editor itself), else null.
+juce::Component* VelvaraEditor::componentUnderMouse() const
+{
+    auto* under = juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse();
+    return under != nullptr && under != this && isParentOf (under) ? under : nullptr;
 }
 
 void VelvaraEditor::refreshSourceBar()
@@ -113,4 +131,12 @@ void VelvaraEditor::readEngineSnapshot()
 
     lastGrainSerial = snapshot.serial;
     hadGrains = grains;
+
+    const bool sounding = grainFeed.live && snapshot.sounding > 0;
+    morphPad.refresh (sounding);
+
+    const auto n = (size_t) selectedEnvelope;
+    const bool routed = sounding && rawValue (processorRef, velvara::envParamId (selectedEnvelope, "dest")) > 0.0f
+                                 && rawValue (processorRef, velvara::envParamId (selectedEnvelope, "depth")) != 0.0f;
+    envGraph.setPlayhead (routed ? std::optional<float> (snapshot.envPhase[n]) : std::nullopt);
 }

@@ -96,6 +96,12 @@ public:
     // the grain feed, the morph pad and the envelope playhead.
     void refreshSourceBar();
     void readEngineSnapshot();
+    // Modulation previews on the knobs, the morph knobs' lock and the info line; `hovered` is the
+    // component under the mouse inside the editor, or null.
+    void updateModulationDisplay (juce::Component* hovered);
+    // The live texts: morph point, points, mix, voices, grain counts; dims switched-off effect knobs.
+    void updateReadouts();
+    juce::Component* componentUnderMouse() const;
 
     //==============================================================================
     VelvaraProcessor& processorRef;

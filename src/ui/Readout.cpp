@@ -5,6 +5,19 @@
 
 namespace velvara::ui
 {
+    namespace
+    {
+        // Archivo's latin subset has no arrows; a run holding one is set in JetBrains Mono instead.
+        bool holdsArrow (const juce::String& text)
+        {
+            for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+                if (*p >= 0x2190 && *p <= 0x21ff)
+                    return true;
+
+            return false;
+        }
+    }
+
     Readout::Readout (float fontHeight, int justificationFlags)
         : height (fontHeight), justification (justificationFlags)
     {
@@ -49,6 +62,7 @@ namespace velvara::ui
     void Readout::paint (juce::Graphics& g)
     {
         const auto font = lx::makeFont (lx::archivoRegularTypeface(), height, 0);
+        const auto arrowFont = lx::monoFont (height);
         const auto w = (float) getWidth();
 
         std::vector<float> widths;
@@ -57,15 +71,15 @@ namespace velvara::ui
 
         for (const auto& s : segments)
         {
-            widths.push_back (font.getStringWidthFloat (s.text));
+            widths.push_back ((holdsArrow (s.text) ? arrowFont : font).getStringWidthFloat (s.text));
             total += widths.back();
         }
 
-        g.setFont (font);
         auto x = startX (total);
 
         for (size_t i = 0; i < segments.size() && x < w; ++i)
         {
+            g.setFont (holdsArrow (segments[i].text) ? arrowFont : font);
             g.setColour (segments[i].colour);
             g.drawText (segments[i].text, juce::Rectangle<float> (x, 0.0f, juce::jmin (w - x, widths[i] + 1.0f), (float) getHeight()),
                         juce::Justification::centredLeft, true);

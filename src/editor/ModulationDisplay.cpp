@@ -1,0 +1,191 @@
+#include "editor/VelvaraEditor.h"
+
+#include "lx/FormatParameterValue.h"
+#include "processor/ParameterIds.h"
+#include "processor/VelvaraProcessor.h"
+
+namespace
+{
+    const juce::Colour valueColour { 0xfff3e7d8 };
+    const juce::Colour captionColour { 0xffd0bfa6 };
+    const juce::Colour arrowColour { 0xff8fb88d };
+
+    const juce::String morphLockHelp ("Ignored while Path On: the path moves the morph point");
+
+    constexpr int morphXDestination = velvara::globalDestination (velvara::targetMorphX);
+    constexpr int morphYDestination = velvara::globalDestination (velvara::targetMorphY);
+
+    struct Routing
+    {
+        std::array<int, velvara::numEnvelopes> destination {};
+        std::array<float, velvara::numEnvelopes> depth {};
+        bool pathOn = false;
+
+        bool routes (int e) const noexcept     { return destination[(size_t) e] > 0 && depth[(size_t) e] != 0.0f; }
+    };
+
+    Routing readRouting (juce::AudioProcessorValueTreeState& state)
+    {
+        const auto raw = [&state] (const juce::String& id)
+        {
+            const auto* value = state.getRawParameterValue (id);
+            return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+        };
+
+        Routing routing;
+
+        for (int e = 0; e < velvara::numEnvelopes; ++e)
+        {
+            routing.destination[(size_t) e] = (int) raw (velvara::envParamId (e, "dest"));
+            routing.depth[(size_t) e] = raw (velvara::envParamId (e, "depth"));
+        }
+
+        routing.pathOn = raw ("path_on") > 0.5f;
+        return routing;
+    }
+
+    // "Morph X  0.50  →  0.62": the parameter, its value, and where the modulation has it now.
+    std::vector<velvara::ui::Readout::Segment> modulatedLine (const velvara::ui::KnobBox& box)
+    {
+        const auto& dial = box.dial;
+        const auto& parameter = *dial.parameter;
+        const auto& range = parameter.getNormalisableRange();
+        const auto previewed = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, dial.getModulationPreview().value)));
+
+        return { { parameter.getName (64) + "  ", captionColour },
+                 { lx::formatParameterValue (parameter, (float) dial.getValue()), valueColour },
+                 { juce::String (juce::CharPointer_UTF8 ("  \xe2\x86\x92  ")), arrowColour },
+                 { lx::formatParameterValue (parameter, previewed), valueColour } };
+    }
+
+    bool hasActivePreview (const velvara::ui::KnobBox& box)
+    {
+        return box.dial.parameter != nullptr && box.dial.getModulationPreview().active;
+    }
+}
+
+// Shows modulation where it happens: the range each routed knob sweeps and where it is now, the
+// morph knobs' lock while the path drives the point, and the info line.
+void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
+{
+    const auto routing = readRouting (processorRef.apvts);
+    const auto* snapshot = grainFeed.snapshot;
+    const bool haveSnapshot = snapshot != nullptr && snapshot->serial != 0;
+
+    for (auto& entry : knobs)
+    {
+        const int d = entry.modDestination;
+        auto& dial = entry.box->dial;
+
+        if (d <= 0 || d >= velvara::numDestinations || dial.parameter == nullptr)
+            continue;
+
+        if (d == morphXDestination || d == morphYDestination)
+        {
+            dial.setEnabled (! routing.pathOn);
+            const auto& help = routing.pathOn ? morphLockHelp : juce::String();
+
+            if (dial.helpText != help)
+                dial.helpText = help;
+
+            if (routing.pathOn)
+            {
+                dial.setModulationPreview ({});
+                continue;
+            }
+        }
+
+        float lo = 0.0f, hi = 0.0f;
+        juce::String sources;
+
+        for (int e = 0; e < velvara::numEnvelopes; ++e)
+        {
+            if (routing.destination[(size_t) e] != d || routing.depth[(size_t) e] == 0.0f)
+                continue;
+
+            const auto a = routing.depth[(size_t) e] * envMin[(size_t) e];
+            const auto b = routing.depth[(size_t) e] * envMax[(size_t) e];
+            lo += juce::jmin (a, b);
+            hi += juce::jmax (a, b);
+            sources << (sources.isEmpty() ? "Env " : ", Env ") << (e + 1);
+        }
+
+        velvara::ui::Dial::ModulationPreview preview;
+
+        if (sources.isNotEmpty())
+        {
+            const auto& range = dial.parameter->getNormalisableRange();
+            const auto n = range.convertTo0to1 (range.snapToLegalValue ((float) dial.getValue()));
+            const auto m = haveSnapshot ? snapshot->modAmount[(size_t) d] : 0.0f;
+
+            preview.active = true;
+            preview.value = juce::jlimit (0.0f, 1.0f, n + m);
+            preview.low = juce::jlimit (0.0f, 1.0f, n + lo);
+            preview.high = juce::jlimit (0.0f, 1.0f, n + hi);
+            preview.source = sources;
+        }
+
+        dial.setModulationPreview (preview);
+    }
+
+    // The info line: the knob in use, else the hovered or first routed modulation, else a hint.
+    velvara::ui::KnobBox* inUse = nullptr;
+    velvara::ui::KnobBox* focused = nullptr;
+
+    for (auto& entry : knobs)
+    {
+        auto& box = *entry.box;
+
+        if (box.isCompact() || ! box.isShowing())
+            continue;
+
+        if (box.dial.isMouseOverOrDragging())
+        {
+            inUse = &box;
+            break;
+        }
+
+        if (focused == nullptr && box.dial.hasKeyboardFocus (false))
+            focused = &box;
+    }
+
+    if (inUse == nullptr)
+        inUse = focused;
+
+    if (inUse != nullptr)
+    {
+        infoReadout.setText (inUse->label + "  " + inUse->valueText(), valueColour);
+        return;
+    }
+
+    for (auto* c = hovered; c != nullptr; c = c->getParentComponent())
+    {
+        if (auto* box = dynamic_cast<velvara::ui::KnobBox*> (c); box != nullptr && hasActivePreview (*box))
+        {
+            infoReadout.setSegments (modulatedLine (*box));
+            return;
+        }
+    }
+
+    for (int e = 0; e < velvara::numEnvelopes; ++e)
+    {
+        if (! routing.routes (e))
+            continue;
+
+        for (auto& entry : knobs)
+        {
+            if (entry.modDestination == routing.destination[(size_t) e] && hasActivePreview (*entry.box))
+            {
+                infoReadout.setSegments (modulatedLine (*entry.box));
+                return;
+            }
+        }
+    }
+
+    bool anySample = false;
+
+    for (auto& slot : processorRef.samples)
+        anySample = anySample || slot.load() != nullptr;
+
+    infoReadout.setText (anySample ? "No modulation routed" : "Click or drop audio into a layer", captionColour);
+}

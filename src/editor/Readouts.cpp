@@ -1,0 +1,110 @@
+#include "editor/VelvaraEditor.h"
+
+#include "lx/Palette.h"
+#include "processor/ParameterIds.h"
+#include "processor/VelvaraProcessor.h"
+
+namespace
+{
+    const juce::Colour valueColour { 0xfff3e7d8 };
+    const juce::Colour captionColour { 0xffd0bfa6 };
+    const juce::Colour dimColour { 0xffa09689 };
+    const juce::Colour idleColour { 0xff6d665e };
+
+    // A number with fixed decimals, rounded first so that a value rounding to zero reads as a plain
+    // zero: String (-0.04, 1) would print "-0.0".
+    juce::String fixed (float value, int decimals)
+    {
+        const auto factor = std::pow (10.0, (double) decimals);
+        auto rounded = std::round ((double) value * factor) / factor;
+
+        if (rounded == 0.0 || ! std::isfinite (rounded))
+            rounded = 0.0;
+
+        return juce::String (rounded, decimals);
+    }
+
+    juce::String percent (float weight)
+    {
+        return juce::String (juce::roundToInt (100.0f * weight)) + " %";
+    }
+
+    juce::String grains (int count)
+    {
+        return juce::String (count) + (count == 1 ? " grain" : " grains");
+    }
+
+    float rawValue (VelvaraProcessor& processor, const juce::String& parameterID)
+    {
+        const auto* value = processor.apvts.getRawParameterValue (parameterID);
+        return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
+    }
+
+    // The mix colour on the pad's tiles: the layer's colour darkened to 62.5 %.
+    juce::Colour padMixColour (int layer)
+    {
+        const auto c = lx::layerColour (layer);
+        const auto scaled = [] (juce::uint8 v) { return (juce::uint8) ((float) v * 0.625f); };
+        return juce::Colour (scaled (c.getRed()), scaled (c.getGreen()), scaled (c.getBlue()), c.getAlpha());
+    }
+}
+
+// The live texts of the editor. Every text is rebuilt on each step; the widgets compare before
+// they repaint, so an unchanged text costs no repaint.
+void VelvaraEditor::updateReadouts()
+{
+    const auto* snapshot = grainFeed.snapshot;
+    const bool live = grainFeed.live && snapshot != nullptr;
+
+    const auto x = processorRef.liveMorph[0].load (std::memory_order_relaxed);
+    const auto y = processorRef.liveMorph[1].load (std::memory_order_relaxed);
+    xyReadout.setSegments ({ { "XY position  ", captionColour }, { fixed (x, 2) + " / " + fixed (y, 2), valueColour } });
+
+    pointsReadout.setText (juce::String (morphPad.getPath().validCount()) + " / "
+                           + juce::String (velvara::Shape::maxPoints) + " points", dimColour);
+
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto text = percent (processorRef.liveLayerWeight[(size_t) k].load (std::memory_order_relaxed));
+
+        if (padMixReadouts[k] != nullptr)
+            padMixReadouts[k]->setText (text, padMixColour (k));
+
+        if (layerMixReadouts[k] != nullptr)
+            layerMixReadouts[k]->setText (text, captionColour);
+    }
+
+    // The selected layer's effect knobs are dimmed while their slot is switched off.
+    for (int slot = 0; slot < velvara::numFxSlots; ++slot)
+    {
+        const bool on = rawValue (processorRef, velvara::fxParamId (selectedLayer, slot, "type")) > 0.5f;
+        const auto prefix = velvara::fxParamId (selectedLayer, slot, "");
+
+        for (auto& entry : knobs)
+            if (entry.box->dial.parameter != nullptr && entry.box->dial.parameter->paramID.startsWith (prefix))
+                entry.box->setActive (on);
+    }
+
+    const int sounding = live ? snapshot->sounding : 0;
+    const int voices = (int) rawValue (processorRef, "voices");
+    voicesReadout.setSegments ({ { "Voices  ", dimColour }, { juce::String (sounding) + " / " + juce::String (voices), valueColour } });
+
+    int total = 0;
+
+    if (live)
+        for (const auto& layer : snapshot->layers)
+            total += layer.activeGrains;
+
+    grainsButton.setButtonText (total > 0 ? grains (total) : juce::String ("No grains"));
+
+    if (live)
+    {
+        const auto& layer = snapshot->layers[(size_t) selectedLayer];
+        detailReadout.setSegments ({ { grains (layer.activeGrains), valueColour },
+                                     { juce::String (juce::CharPointer_UTF8 ("  \xc2\xb7  ")) + fixed (layer.density, 1) + " Hz", captionColour } });
+    }
+    else
+    {
+        detailReadout.setText ("Engine idle", idleColour);
+    }
+}
