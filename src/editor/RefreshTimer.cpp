@@ -71,9 +71,16 @@ juce::Component* VelvaraEditor::componentUnderMouse() const
 
 void VelvaraEditor::refreshSourceBar()
 {
-    for (auto& view : waveViews)
-        if (view != nullptr)
-            view->refresh();
+    const bool lensShown = grainLens.isVisible();
+
+    for (int i = 0; i < 4; ++i)
+    {
+        if (waveViews[i] != nullptr)
+            waveViews[i]->refresh();
+
+        if (lensShown)
+            grainLens.views[(size_t) i]->refresh();
+    }
 
     // The views have let go of replaced samples by now; free those nobody holds any more here,
     // on the message thread, never on the audio thread.
@@ -124,13 +131,24 @@ void VelvaraEditor::readEngineSnapshot()
     // While grains come the views repaint once per new snapshot, and once more when they stop.
     const bool grains = grainFeed.live && snapshot.grainCount > 0;
 
+    const bool lensShown = grainLens.isVisible();
+
     if ((grains && snapshot.serial != lastGrainSerial) || grains != hadGrains)
+    {
         for (auto& view : waveViews)
             if (view != nullptr)
                 view->repaint();
 
+        if (lensShown)
+            for (auto& view : grainLens.views)
+                view->repaint();
+    }
+
     lastGrainSerial = snapshot.serial;
     hadGrains = grains;
+
+    if (lensShown)
+        grainLens.refresh();
 
     const bool sounding = grainFeed.live && snapshot.sounding > 0;
     morphPad.refresh (sounding);

@@ -261,3 +261,35 @@ TEST (GrainFeedThreads, TwoEditorsSeeOnlyWholeSnapshots)
     audio.join();
     EXPECT_GE (checked, 4000);
 }
+
+TEST_F (FeedFixture, TheLensViewsFollowOnlyWhileItIsShown)
+{
+    processor.samples[0].store (engine_tests::makeSine (4800));
+    tick();
+    EXPECT_NE (editor->waveViews[0]->getHeldSample(), nullptr);
+    EXPECT_EQ (editor->grainLens.views[0]->getHeldSample(), nullptr) << "hidden: not refreshed";
+
+    editor->setLensVisible (true);
+    EXPECT_NE (editor->grainLens.views[0]->getHeldSample(), nullptr);
+
+    auto& lensView = *editor->grainLens.views[1];
+    auto& repaints = quorveltest::RepaintCounter::install (lensView);
+
+    addGrain (nextSnapshot(), 1);
+    publish();
+    tick();
+    EXPECT_EQ (repaints.take(), 1);
+    tick();
+    EXPECT_EQ (repaints.take(), 0);
+
+    editor->setLensVisible (false);
+    repaints.take();
+    addGrain (nextSnapshot(), 1);
+    publish();
+    tick();
+    EXPECT_EQ (repaints.take(), 0) << "hidden: not repainted";
+
+    processor.samples[2].store (engine_tests::makeSine (4800));
+    tick();
+    EXPECT_EQ (editor->grainLens.views[2]->getHeldSample(), nullptr);
+}
