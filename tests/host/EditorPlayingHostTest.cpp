@@ -19,7 +19,7 @@ namespace
         out.deleteFile();
         const juce::StringArray command { QUORVEL_HOST_TOOL, "screenshot", builtBundle().getFullPathName(),
                                           out.getFullPathName(), "--width", juce::String (width), "--program", "1",
-                                          "--sample", "0", sample.getFullPathName(), "--notes", "48,55,60",
+                                          "--sample", "1", sample.getFullPathName(), "--notes", "48,55,60",
                                           "--seconds", "3" };
         juce::ChildProcess process;
         if (! process.start (command))
@@ -62,6 +62,17 @@ TEST (EditorPlayingHost, PicturesAtOneAndTwoTimesWhileASamplePlays)
     ASSERT_TRUE (two.isValid()) << output2;
     ASSERT_EQ (one.getBounds(), juce::Rectangle<int> (0, 0, 1248, 696));
     ASSERT_EQ (two.getBounds(), juce::Rectangle<int> (0, 0, 2496, 1392));
+
+    // Layer A's row shows the sample (and its grains) where layer B's row shows an empty slot.
+    auto meanBrightness = [&one] (juce::Rectangle<int> area)
+    {
+        float sum = 0.0f;
+        for (int y = area.getY(); y < area.getBottom(); y += 2)
+            for (int x = area.getX(); x < area.getRight(); x += 2)
+                sum += brightness (one.getPixelAt (x, y));
+        return sum / (float) (area.getWidth() * area.getHeight() / 4);
+    };
+    EXPECT_GT (meanBrightness ({ 394, 128, 220, 40 }), meanBrightness ({ 394, 188, 220, 40 }) + 0.05f);
 
     // The header band lies darker than the strip below it, in both.
     for (const auto* image : { &one, &two })

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+#include "editor/VelvaraEditor.h"
+#include "processor/VelvaraProcessor.h"
+#include "support/SyntheticMouse.h"
+
+namespace
+{
+    std::unique_ptr<VelvaraEditor> openEditor (VelvaraProcessor& processor)
+    {
+        return std::unique_ptr<VelvaraEditor> (dynamic_cast<VelvaraEditor*> (processor.createEditor()));
+    }
+
+    std::shared_ptr<const velvara::SampleData> silentSample (const juce::String& path)
+    {
+        auto data = std::make_shared<velvara::SampleData>();
+        data->buffer.setSize (2, 4800);
+        data->buffer.clear();
+        data->path = path;
+        return data;
+    }
+}
+
+// The Grains button opens the lens over everything but the help bar; Escape alone, a click outside
+// its panel or its Close button hide it again.
+TEST (GrainLensInEditor, OpensFromTheGrainsButtonAndCloses)
+{
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+    auto& lens = editor->grainLens;
+
+    EXPECT_FALSE (lens.isVisible());
+    EXPECT_EQ (lens.getBounds(), juce::Rectangle<int> (0, 0, 1248, 670));
+    EXPECT_EQ (lens.getParentComponent(), &editor->content);
+
+    struct Step { const char* what; std::function<void()> act; bool staysOpen; };
+    quorveltest::SyntheticMouse mouse (lens);
+    const auto escape = [&lens] (int mods) { lens.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys (mods), 0)); };
+
+    const Step steps[] = {
+        { "Shift+Escape", [&] { escape (juce::ModifierKeys::shiftModifier); }, true },
+        { "Escape", [&] { escape (0); }, false },
+        { "click in the panel", [&] { mouse.down ({ 600.0f, 300.0f }); }, true },
+        { "click left of the panel", [&] { mouse.down ({ 11.0f, 300.0f }); }, false },
+        { "click under the panel", [&] { mouse.down ({ 600.0f, 665.0f }); }, false },
+    };
+
+    for (const auto& step : steps)
+    {
+        editor->grainsButton.onClick();
+        ASSERT_TRUE (lens.isVisible()) << step.what;
+        EXPECT_EQ (editor->content.getIndexOfChildComponent (&lens), editor->content.getNumChildComponents() - 1);
+
+        step.act();
+        EXPECT_EQ (lens.isVisible(), step.staysOpen) << step.what;
+        editor->setLensVisible (false);
+    }
+}
+
+// A sample replaced while the lens is closed is freed, not kept by the lens's views.
+TEST (GrainLensInEditor, ClosedLensKeepsNoReplacedSample)
+{
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+
+    auto first = silentSample ("/samples/first.wav");
+    std::weak_ptr<const velvara::SampleData> watch = first;
+    processor.samples[1].store (std::move (first));
+
+    editor->setLensVisible (true);
+    EXPECT_NE (editor->grainLens.views[1]->getHeldSample(), nullptr);
+    editor->setLensVisible (false);
+
+    processor.samples[1].store (silentSample ("/samples/second.wav"));
+    editor->timerCallback();       // the layer row's own view lets go of it here
+    EXPECT_TRUE (watch.expired());
+
+    editor->setLensVisible (true);
+    ASSERT_NE (editor->grainLens.views[1]->getHeldSample(), nullptr);
+    EXPECT_EQ (editor->grainLens.views[1]->getHeldSample()->path, "/samples/second.wav");
+}
