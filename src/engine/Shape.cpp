@@ -73,11 +73,12 @@ namespace velvara
             const auto x = fields[0].getDoubleValue();
             const auto y = fields[1].getDoubleValue();
 
-            // Text comes from host states and preset files: never let NaN or infinity through.
-            if (! std::isfinite (x) || ! std::isfinite (y))
+            // Text comes from host states and preset files: a pair with NaN has no place to go,
+            // while an infinity is as far as the range goes.
+            if (std::isnan (x) || std::isnan (y))
                 continue;
 
-            // Clamped before narrowing, so a huge finite number cannot overflow the float.
+            // Clamped before narrowing, so a huge number cannot overflow the float.
             if (shape.count < Shape::maxPoints)
                 shape.points[(size_t) shape.count++] = { (float) juce::jlimit (0.0, 1.0, x),
                                                          (float) juce::jlimit (0.0, 1.0, y) };

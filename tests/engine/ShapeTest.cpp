@@ -119,7 +119,7 @@ struct ParseCase
 
 class ShapeTextParse : public ::testing::TestWithParam<ParseCase> {};
 
-TEST_P (ShapeTextParse, ReadsOnlyWellFormedFinitePairs)
+TEST_P (ShapeTextParse, ReadsWellFormedPairsWithoutNaN)
 {
     const auto& c = GetParam();
     const auto shape = velvara::parsePointList (c.text);
@@ -145,9 +145,11 @@ INSTANTIATE_TEST_SUITE_P (Cases, ShapeTextParse, ::testing::Values (
     ParseCase { "0.9,0.1;0.2,0.8", { { 0.9f, 0.1f }, { 0.2f, 0.8f } } },
     ParseCase { "nan,0.5;0.2,0.3", { { 0.2f, 0.3f } } },
     ParseCase { "0.5,NaN", {} },
-    ParseCase { "inf,0.5", {} },
-    ParseCase { "0.5,-inf", {} },
-    ParseCase { "1e999,0.5", {} },
+    ParseCase { "inf,0.5", { { 1.0f, 0.5f } } },
+    ParseCase { "0.5,-inf", { { 0.5f, 0.0f } } },
+    ParseCase { "-INF,Infinity", { { 0.0f, 1.0f } } },
+    ParseCase { "1e999,0.5", { { 1.0f, 0.5f } } },
+    ParseCase { "0.5,-1e999;nan,inf", { { 0.5f, 0.0f } } },
     ParseCase { "1e300,0.5", { { 1.0f, 0.5f } } }
 ));
 
