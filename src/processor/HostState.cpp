@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <optional>
+
+#include "processor/XmlNesting.h"
 
 // The state tree: the parameter tree's own children, then SHAPES, SAMPLES and VARY.
 // Hosts get it as a binary XML block, preset files as XML text.
@@ -28,25 +31,24 @@ namespace
                 tree.removeChild (i, nullptr);
     }
 
-    // A parameter value read from a tree is outside input: only a finite number counts.
-    bool isFiniteNumber (const juce::var& value)
+    // A parameter value read from a tree is outside input. It is read as the parameter tree would
+    // read it ("inf" as infinity, "0.5abc" as 0.5, a word as 0), then clamped to the range; NaN,
+    // which the parameter tree would pass on, reads as absent, so the parameter takes its default.
+    void sanitiseValue (juce::ValueTree& child, const juce::RangedAudioParameter& parameter)
     {
-        if (value.isString())
+        if (! child.hasProperty (valueProperty))
+            return;
+
+        const auto number = (double) child.getProperty (valueProperty);
+
+        if (std::isnan (number))
         {
-            const auto text = value.toString().trim();
-
-            if (text.isEmpty())
-                return false;
-
-            auto p = text.getCharPointer();
-            const double number = juce::CharacterFunctions::readDoubleValue (p);
-            return p.findEndOfWhitespace().isEmpty() && std::isfinite (number);
+            child.removeProperty (valueProperty, nullptr);
+            return;
         }
 
-        if (value.isInt() || value.isInt64() || value.isBool())
-            return true;
-
-        return value.isDouble() && std::isfinite ((double) value);
+        const auto& range = parameter.getNormalisableRange();
+        child.setProperty (valueProperty, juce::jlimit ((double) range.start, (double) range.end, number), nullptr);
     }
 
     // A stored path is opened only when it is absolute here (a state saved on another system is
@@ -62,41 +64,27 @@ namespace
         return std::filesystem::is_regular_file (std::filesystem::path (fullPath.toStdString()), error);
     }
 
-    // The XML text of a host block must be whole UTF-8: the framework's string functions expect it
-    // and step past the end of a broken multi-byte sequence (one flipped bit in a shape's text was
-    // enough to corrupt the heap). The header checks themselves are the framework reader's.
-    bool hasValidText (const void* data, int sizeInBytes)
+    // The XML text of a host block as the framework's reader takes it (nothing when its header
+    // refuses the block), checked before it reaches the framework: it must be whole UTF-8, since
+    // the framework's string functions step past the end of a broken multi-byte sequence (one
+    // flipped bit in a shape's text was enough to corrupt the heap), and shallow, since the parser
+    // recurses once per element level (a block of a few hundred kilobytes overflowed the stack).
+    bool isAcceptableText (const void* data, int sizeInBytes)
     {
-        if (sizeInBytes <= 8)
+        constexpr juce::uint32 magic = 0x21324356; // "VC2!"
+
+        if (sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
             return true;
 
         const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+        if (length <= 0)
+            return true;
+
         const auto* text = static_cast<const char*> (data) + 8;
-        return length <= 0 || juce::CharPointer_UTF8::isValidString (text, juce::jmin (sizeInBytes - 8, length));
-    }
-
-    void restoreSample (VelvaraProcessor& processor, int layer, const juce::String& path)
-    {
-        if (path.isEmpty())
-        {
-            processor.clearSample (layer);
-            return;
-        }
-
-        if (const auto current = processor.samples[(size_t) layer].load(); current != nullptr && current->path == path)
-            return;
-
-        // A relative path (one saved on another system) would resolve against the host's working folder.
-        if (! juce::File::isAbsolutePath (path))
-        {
-            processor.clearSample (layer);
-            return;
-        }
-
-        const juce::File file (path);
-
-        if (! isLoadableSampleFile (file) || ! processor.loadSample (layer, file))
-            processor.clearSample (layer);
+        const auto numBytes = juce::jmin (sizeInBytes - 8, length);
+        return juce::CharPointer_UTF8::isValidString (text, numBytes)
+            && velvara::isShallowXml (text, (size_t) numBytes, velvara::maxStateNesting);
     }
 }
 
@@ -159,17 +147,24 @@ void VelvaraProcessor::applyState (const juce::ValueTree& tree)
     if (! tree.isValid() || ! tree.hasType (apvts.state.getType()))
         return;
 
-    const std::scoped_lock lock (stateCallLock);
     auto copy = tree.createCopy();
     const auto shapes = copy.getChildWithName (shapesType);
     const auto sampleList = copy.getChildWithName (samplesType);
     removeChildrenOfType (copy, shapesType);
     removeChildrenOfType (copy, samplesType);
 
+    // Files are decoded before the state lock is taken, so that a save on another thread never
+    // waits for one (a ten-minute file takes the better part of a second).
+    std::array<std::optional<IncomingSample>, velvara::numLayers> incoming;
+
+    if (sampleList.isValid())
+        for (int layer = 0; layer < velvara::numLayers; ++layer)
+            incoming[(size_t) layer] = readIncomingSample (layer, sampleList.getProperty (layerKey (layer)).toString());
+
+    const std::scoped_lock lock (stateCallLock);
     varyModel.loadState (copy);
     removeChildrenOfType (copy, varyType);
 
-    // A value that is not a finite number reads as absent, so the parameter takes its default.
     // A parameter with no child at all keeps its current value: the parameter tree would give it
     // its default, so it gets a child holding the current value before the replacement.
     juce::StringArray present;
@@ -181,13 +176,11 @@ void VelvaraProcessor::applyState (const juce::ValueTree& tree)
 
         const auto id = child.getProperty (idProperty).toString();
 
-        if (apvts.getParameter (id) == nullptr)
-            continue;
-
-        present.addIfNotAlreadyThere (id);
-
-        if (child.hasProperty (valueProperty) && ! isFiniteNumber (child.getProperty (valueProperty)))
-            child.removeProperty (valueProperty, nullptr);
+        if (auto* parameter = apvts.getParameter (id))
+        {
+            present.addIfNotAlreadyThere (id);
+            sanitiseValue (child, *parameter);
+        }
     }
 
     for (auto* parameter : getParameters())
@@ -208,6 +201,24 @@ void VelvaraProcessor::applyState (const juce::ValueTree& tree)
 
     apvts.replaceState (copy);
 
+    // The parameter tree skips a parameter whose real value already equals the state's, so a switch
+    // a host left at 0.82 ("on") would stay at 0.82 when the state says on, and the host would go
+    // on showing 0.82. Every parameter takes the normalised form of its real value; the host hears
+    // of each one that moves (a host restoring a state rereads them all afterwards).
+    for (auto* parameter : getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+        {
+            if (auto* value = apvts.getRawParameterValue (ranged->getParameterID()))
+            {
+                const auto normalised = ranged->convertTo0to1 (value->load());
+
+                if (ranged->getValue() != normalised)
+                    ranged->setValueNotifyingHost (normalised);
+            }
+        }
+    }
+
     if (shapes.isValid())
     {
         setMorphPath (velvara::parsePointList (shapes.getProperty (pathProperty).toString()));
@@ -216,11 +227,48 @@ void VelvaraProcessor::applyState (const juce::ValueTree& tree)
             setEnvelopeShape (e, velvara::parsePointList (shapes.getProperty (envelopeKey (e)).toString()));
     }
 
-    if (sampleList.isValid())
-        for (int layer = 0; layer < velvara::numLayers; ++layer)
-            restoreSample (*this, layer, sampleList.getProperty (layerKey (layer)).toString());
+    for (int layer = 0; layer < velvara::numLayers; ++layer)
+    {
+        if (! incoming[(size_t) layer].has_value())
+            continue;
+
+        // A write since the files were read may have put the named sample there already.
+        auto& sample = *incoming[(size_t) layer];
+        const auto current = samples[(size_t) layer].load();
+
+        if ((current != nullptr && current->path == sample.path) || current == sample.record)
+            continue;
+
+        publishSample (layer, std::move (sample.record));
+    }
 
     ++stateGeneration;
+}
+
+VelvaraProcessor::IncomingSample VelvaraProcessor::readIncomingSample (int layer, const juce::String& path)
+{
+    IncomingSample incoming { path, {} };
+
+    if (path.isEmpty())
+        return incoming;
+
+    // The sample already there stays (and is not read again).
+    if (auto current = samples[(size_t) layer].load(); current != nullptr && current->path == path)
+    {
+        incoming.record = std::move (current);
+        return incoming;
+    }
+
+    // A relative path (one saved on another system) would resolve against the host's working folder.
+    if (! juce::File::isAbsolutePath (path))
+        return incoming;
+
+    const juce::File file (path);
+
+    if (isLoadableSampleFile (file))
+        incoming.record = decodeSample (file);
+
+    return incoming;
 }
 
 void VelvaraProcessor::getStateInformation (juce::MemoryBlock& destData)
@@ -231,7 +279,7 @@ void VelvaraProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void VelvaraProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || ! hasValidText (data, sizeInBytes))
+    if (data == nullptr || ! isAcceptableText (data, sizeInBytes))
         return;
 
     // The framework's reader refuses 8 bytes or fewer, a wrong magic and a length that is zero or

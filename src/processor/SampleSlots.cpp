@@ -3,44 +3,41 @@
 
 bool VelvaraProcessor::loadSample (int layer, const juce::File& file)
 {
-    auto reader = velvara::openSampleReader (formatManager, file);
-
-    if (reader == nullptr)
-        return false;
-
-    auto record = velvara::readSampleData (*reader, file.getFullPathName());
+    auto record = decodeSample (file);
 
     if (record == nullptr)
         return false;
 
-    retireSample (samples[(size_t) layer].exchange (std::move (record)));
+    publishSample (layer, std::move (record));
     return true;
 }
 
 void VelvaraProcessor::clearSample (int layer)
 {
-    retireSample (samples[(size_t) layer].exchange ({}));
+    publishSample (layer, {});
 }
 
-void VelvaraProcessor::retireSample (std::shared_ptr<const velvara::SampleData> old)
+std::shared_ptr<const velvara::SampleData> VelvaraProcessor::decodeSample (const juce::File& file)
 {
-    const std::scoped_lock lock (retireLock);
+    auto reader = velvara::openSampleReader (formatManager, file);
 
-    if (old != nullptr)
-        retiredSamples.push_back (std::move (old));
+    if (reader == nullptr)
+        return {};
 
-    releaseRetiredLocked();
+    return velvara::readSampleData (*reader, file.getFullPathName());
+}
+
+void VelvaraProcessor::publishSample (int layer, std::shared_ptr<const velvara::SampleData> record)
+{
+    retiredSamples.publish (samples[(size_t) layer], std::move (record));
 }
 
 void VelvaraProcessor::releaseRetiredSamples()
 {
-    const std::scoped_lock lock (retireLock);
-    releaseRetiredLocked();
+    retiredSamples.release();
 }
 
-void VelvaraProcessor::releaseRetiredLocked()
+bool VelvaraProcessor::retiredSamplesWaiting() const
 {
-    // A replaced record has left its slot, so no new reader can pick it up: once the list is its
-    // only holder, the audio thread has let go of it and it can be freed here.
-    std::erase_if (retiredSamples, [] (const auto& record) { return record.use_count() == 1; });
+    return retiredSamples.waiting() > 0 || retiredSamples.isFreeing();
 }

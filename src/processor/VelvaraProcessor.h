@@ -16,6 +16,7 @@
 #include "engine/VaryModel.h"
 #include "engine/Voice.h"
 #include "processor/ParameterIds.h"
+#include "processor/RetiredSamples.h"
 
 namespace velvara { struct SnapshotBuffer; }
 struct RandomScopes;
@@ -68,8 +69,11 @@ public:
     // Sample slots (message thread).
     bool loadSample (int layer, const juce::File& file);
     void clearSample (int layer);
-    // Frees replaced sample records that nobody but the retire list holds any more.
+    // Frees replaced sample records that nothing holds any more (a timer does it too, soon after
+    // the audio thread lets go of them).
     void releaseRetiredSamples();
+    // Whether replaced records still wait to be freed, or the timer that frees them still runs.
+    bool retiredSamplesWaiting() const;
 
     // Factory programs and the randomiser (message thread).
     void loadProgram (int index);
@@ -121,7 +125,7 @@ public:
     float lastMaster = 0.0f;
     std::uint64_t noteCounter = 0;
     double currentSampleRate = 44100.0;
-    int currentProgram = 0;
+    std::atomic<int> currentProgram { 0 };   // hosts ask for it from threads of their own
 
     std::unique_ptr<velvara::SnapshotBuffer> snapshots;
     std::atomic<int> editorsOpen { 0 };
@@ -166,12 +170,21 @@ public:
 private:
     int varyIndexOf (ValueCell cell) const;
 
-    // A sample record replaced in its slot stays here until the message thread finds it held by
-    // nothing else, so the audio thread never drops the last reference and frees sample memory.
-    void retireSample (std::shared_ptr<const velvara::SampleData> old);
-    void releaseRetiredLocked();
-    std::mutex retireLock;
-    std::vector<std::shared_ptr<const velvara::SampleData>> retiredSamples;
+    // Every slot write goes through here, so a replaced record is freed on the message thread.
+    void publishSample (int layer, std::shared_ptr<const velvara::SampleData> record);
+    // The file's record, or null when it cannot be read (any thread, no lock held).
+    std::shared_ptr<const velvara::SampleData> decodeSample (const juce::File& file);
+    velvara::RetiredSamples retiredSamples;
+
+    // What a restored state holds for one layer: its path, and the record that goes into the slot
+    // (null empties it), read before the state lock is taken.
+    struct IncomingSample
+    {
+        juce::String path;
+        std::shared_ptr<const velvara::SampleData> record;
+    };
+
+    IncomingSample readIncomingSample (int layer, const juce::String& path);
 
     // Whole-state operations (save, restore, program, randomise) come from the host's threads and
     // the editor at once; one at a time, so that a save never catches half of a restore or a

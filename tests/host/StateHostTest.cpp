@@ -102,3 +102,43 @@ TEST (StateHost, StateSavedByTheHostRestoresIntoASecondInstance)
     EXPECT_EQ (samplesBack.getNumProperties(), 1);
     EXPECT_EQ (samplesBack.getProperty ("layer2").toString(), sample.getFullPathName());
 }
+
+// A host that moved a parameter to a value between its steps (a switch to 0.82, which is "on")
+// shows, after restoring a state, the value the state gives: a switch that stays on reads 1.0
+// again, not the 0.82 it had before.
+TEST (StateHost, RestoredParametersShowTheStatesNormalisedValue)
+{
+    struct Case { const char* name; float before; float restored; };
+    const Case cases[] = {
+        { "A Key Track",     0.82f, 1.0f },
+        { "D Key Track",     0.51f, 1.0f },
+        { "Env 1 Loop",      0.82f, 1.0f },
+        { "Env 8 Loop",      0.3f,  1.0f },
+        { "Path Retrigger",  0.82f, 1.0f },
+        { "Path On",         0.7f,  1.0f },
+        { "Path Mode",       0.6f,  0.0f },
+        { "A FX1 Type",      0.37f, 0.0f },
+        { "Voices",          0.4f,  1.0f },
+    };
+
+    auto fresh = loadInstrument();
+    auto instance = loadInstrument();
+    ASSERT_NE (fresh, nullptr);
+    ASSERT_NE (instance, nullptr);
+
+    for (const auto& c : cases)
+    {
+        const int index = parameterIndexByName (*instance, c.name);
+        ASSERT_GE (index, 0) << c.name;
+        setNormalised (*instance, index, c.before);
+    }
+
+    processOneBlock (*instance);
+    quorvel::host::setComponentState (*instance, quorvel::host::componentState (*fresh));
+
+    for (const auto& c : cases)
+    {
+        auto& p = *instance->getParameters()[parameterIndexByName (*instance, c.name)];
+        EXPECT_TRUE (waitForValue (p, c.restored)) << c.name << " shows " << p.getValue();
+    }
+}

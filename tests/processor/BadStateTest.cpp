@@ -137,3 +137,55 @@ TEST (BadState, BrokenUtf8IsRefused)
         }
     }
 }
+
+// The framework's XML parser recurses once per element level, so a block nested far deeper than a
+// state ever is would overflow the stack (a few hundred kilobytes were enough). Such a block is
+// refused whole before parsing, however the nesting is written, and the state stays as it was.
+TEST (BadState, DeeplyNestedBlocksAreRefused)
+{
+    constexpr int levels = 200000;
+
+    struct Case { const char* name; std::string open, close, end; };
+    const Case cases[] = {
+        { "elements",                    "<a>",                              "</a>", "" },
+        { "left open",                   "<a>",                              "",     "" },
+        { "quoted markup in attributes", "<a x=\"/>\" y='</a>'>",            "</a>", "" },
+        { "comments and CDATA between",  "<a><!-- </a> --><![CDATA[</a>]]>", "</a>", "" },
+        { "markup inside an entity",     "&<a>",                             "",     ";" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><PARAMS><PARAM id=\"master\" value=\"0.1\"/>";
+        xml.reserve (xml.size() + (size_t) levels * (c.open.size() + c.close.size()) + 32);
+
+        for (int i = 0; i < levels; ++i)
+            xml += c.open;
+
+        xml += c.end;
+
+        for (int i = 0; i < levels; ++i)
+            xml += c.close;
+
+        xml += "</PARAMS>";
+
+        juce::MemoryBlock block ("VC2!\0\0\0\0", 8);
+        block.append (xml.data(), xml.size());
+        block.append ("", 1);
+        const auto length = (juce::uint32) xml.size();
+
+        for (int i = 0; i < 4; ++i)
+            static_cast<juce::uint8*> (block.getData())[4 + i] = (juce::uint8) (length >> (8 * i));
+
+        VelvaraProcessor processor;
+        processor.setCurrentProgram (3);
+        const auto before = save (processor);
+        const int generation = processor.stateGeneration;
+
+        restore (processor, block);
+
+        EXPECT_EQ (processor.stateGeneration.load(), generation);
+        EXPECT_EQ (save (processor), before);
+    }
+}

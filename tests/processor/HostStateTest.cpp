@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/stat.h>
 #include "processor/VelvaraProcessor.h"
 #include "support/AudioFiles.h"
@@ -388,48 +389,76 @@ TEST (HostState, DuplicateStateChildrenNeverReachTheParameterTree)
     EXPECT_EQ (shapeTexts (third), shapeTexts (source));
 }
 
-TEST (HostState, ParameterChildrenFromOutside)
+// A value text is read as the parameter tree reads it and clamped to the range; only NaN, which
+// the parameter tree would hand on, gives the default.
+TEST (HostState, ParameterTextsFromOutside)
+{
+    struct Case { const char* id; juce::var value; float expected; };
+    const Case cases[] = {
+        // l2_size: 5..2000 ms, default 120; l1_pitch: -24..24, default 0; e1_depth: -1..1, default 0.5
+        { "l2_size",  "300",          300.0f },
+        { "l2_size",  " 300 ",        300.0f },
+        { "l2_size",  "5000",         2000.0f },
+        { "l2_size",  "inf",          2000.0f },
+        { "l2_size",  "-inf",         5.0f },
+        { "l2_size",  "1e999",        2000.0f },
+        { "l2_size",  "loud",         5.0f },
+        { "l2_size",  "",             5.0f },
+        { "l2_size",  "nan",          120.0f },
+        { "l2_size",  "-NaN",         120.0f },
+        { "l2_size",  std::numeric_limits<double>::quiet_NaN(), 120.0f },
+        { "l2_size",  1.0e308,        2000.0f },
+        { "l1_pitch", "0.5abc",       0.5f },
+        { "l1_pitch", "12st",         12.0f },
+        { "l1_pitch", "-7.25",        -7.25f },
+        { "l1_pitch", "Infinity",     24.0f },
+        { "e1_depth", "-1e999",       -1.0f },
+        { "e1_depth", "nan",          0.5f },
+        { "e1_dest",  "inf",          37.0f },
+        { "e1_dest",  "2.4",          2.0f },
+        { "voices",   "-inf",         1.0f },
+        { "l1_keytrack", "0.7",       1.0f },
+        { "l1_keytrack", "nan",       1.0f },
+    };
+
+    VelvaraProcessor p;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.id << " = \"" << c.value.toString() << "\"");
+        auto& parameter = *p.apvts.getParameter (c.id);
+        parameter.setValueNotifyingHost (0.3f);
+
+        auto tree = p.buildState();
+        paramChild (tree, c.id).setProperty ("value", c.value, nullptr);
+        p.applyState (tree);
+
+        EXPECT_FLOAT_EQ (raw (p, c.id), c.expected);
+        EXPECT_FLOAT_EQ (parameter.getValue(), parameter.convertTo0to1 (c.expected));
+    }
+}
+
+TEST (HostState, ParameterChildrenMissingOrWithoutValue)
 {
     VelvaraProcessor p;
     auto& level = *p.apvts.getParameter ("l1_level");
     auto& size = *p.apvts.getParameter ("l2_size");
 
-    struct Case { const char* name; juce::var value; float expected; };
-    const Case cases[] = {
-        { "a number",          "0.3",         0.3f },
-        { "out of range",      "5",           1.0f },
-        { "NaN text",          "nan",         level.convertFrom0to1 (level.getDefaultValue()) },
-        { "infinity text",     "inf",         level.convertFrom0to1 (level.getDefaultValue()) },
-        { "overflowing text",  "1e999",       level.convertFrom0to1 (level.getDefaultValue()) },
-        { "not a number",      "loud",        level.convertFrom0to1 (level.getDefaultValue()) },
-        { "empty text",        "",            level.convertFrom0to1 (level.getDefaultValue()) },
-        { "NaN double",        std::numeric_limits<double>::quiet_NaN(), level.convertFrom0to1 (level.getDefaultValue()) },
-    };
+    // l2_size has no child at all: it keeps its value.
+    size.setValueNotifyingHost (0.9f);
+    const float sizeBefore = raw (p, "l2_size");
+    auto tree = p.buildState();
+    tree.removeChild (paramChild (tree, "l2_size"), nullptr);
+    p.applyState (tree);
 
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.name);
-        level.setValueNotifyingHost (0.9f);
-        size.setValueNotifyingHost (0.9f);
-        const float sizeBefore = raw (p, "l2_size");
-
-        // l2_size has no child at all: it keeps its value.
-        auto tree = p.buildState();
-        tree.removeChild (paramChild (tree, "l2_size"), nullptr);
-        paramChild (tree, "l1_level").setProperty ("value", c.value, nullptr);
-        p.applyState (tree);
-
-        EXPECT_FLOAT_EQ (raw (p, "l1_level"), c.expected);
-        EXPECT_TRUE (std::isfinite (p.apvts.getRawParameterValue ("l1_level")->load()));
-        EXPECT_EQ (raw (p, "l2_size"), sizeBefore);
-        EXPECT_EQ (childrenOfType (p.buildState(), "PARAM"), 129);
-        EXPECT_TRUE (paramChild (p.buildState(), "l2_size").hasProperty ("value"));
-    }
+    EXPECT_EQ (raw (p, "l2_size"), sizeBefore);
+    EXPECT_EQ (childrenOfType (p.buildState(), "PARAM"), 129);
+    EXPECT_TRUE (paramChild (p.buildState(), "l2_size").hasProperty ("value"));
 
     // A child without a value sets its parameter to the default, and the next save writes the value
     // again, also for a parameter that already stood at its default.
     level.setValueNotifyingHost (0.9f);
-    auto tree = p.buildState();
+    tree = p.buildState();
     paramChild (tree, "l1_level").removeProperty ("value", nullptr);
     paramChild (tree, "l1_pos").removeProperty ("value", nullptr);
     p.applyState (tree);
@@ -439,6 +468,89 @@ TEST (HostState, ParameterChildrenFromOutside)
     const auto saved = p.buildState();
     EXPECT_TRUE (paramChild (saved, "l1_level").hasProperty ("value"));
     EXPECT_TRUE (paramChild (saved, "l1_pos").hasProperty ("value"));
+}
+
+namespace
+{
+    // Counts what the processor tells the host about each parameter.
+    struct HostView : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            told[index] = value;
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        std::map<int, float> told;
+    };
+}
+
+// A switch the host left at 0.82 (which is "on") reads 1.0 once a state or a program says on, and
+// the host hears of it; the same for choices and the integer left between their steps.
+TEST (HostState, RestoresAndProgramsLeaveEveryNormalisedValueOnItsStep)
+{
+    struct Case { const char* id; float hostValue; };
+    const Case cases[] = {
+        { "l1_keytrack", 0.82f }, { "l4_keytrack", 0.5f }, { "e1_loop", 0.82f }, { "e8_loop", 0.3f },
+        { "path_retrig", 0.82f }, { "path_on", 0.99f },    { "path_mode", 0.6f }, { "l1_fx1type", 0.37f },
+        { "e2_dest", 0.51f },     { "voices", 0.4f },
+    };
+
+    VelvaraProcessor p;
+    HostView host;
+    p.addListener (&host);
+
+    std::map<juce::String, float> before;
+
+    auto moveOffTheSteps = [&]
+    {
+        for (const auto& c : cases)
+        {
+            auto& parameter = *p.apvts.getParameter (c.id);
+            parameter.setValueNotifyingHost (c.hostValue);
+            before[c.id] = parameter.getValue();   // choices and the integer keep only their steps
+        }
+
+        host.told.clear();
+    };
+
+    auto expectOnTheirSteps = [&] (const char* after)
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << c.id << " after " << after);
+            auto& parameter = *p.apvts.getParameter (c.id);
+            const float expected = parameter.convertTo0to1 (raw (p, c.id));
+            EXPECT_EQ (parameter.getValue(), expected);
+
+            if (expected != before[c.id])
+            {
+                const auto told = host.told.find (parameter.getParameterIndex());
+                ASSERT_NE (told, host.told.end());
+                EXPECT_EQ (told->second, expected);
+            }
+        }
+    };
+
+    // The state that restores each value the host's normalised value already stands for.
+    moveOffTheSteps();
+    const auto sameValues = p.buildState();
+    p.applyState (sameValues);
+    expectOnTheirSteps ("a state of the same values");
+    EXPECT_EQ (raw (p, "l1_keytrack"), 1.0f);
+    EXPECT_EQ (p.apvts.getParameter ("l1_keytrack")->getValue(), 1.0f);
+
+    moveOffTheSteps();
+    restoreBlock (p, saveBlock (p));
+    expectOnTheirSteps ("a host block");
+
+    moveOffTheSteps();
+    p.setCurrentProgram (9);
+    expectOnTheirSteps ("a program");
+    EXPECT_EQ (p.apvts.getParameter ("path_on")->getValue(), 0.0f);
+
+    p.removeListener (&host);
 }
 
 TEST (HostState, ShapesAndSamplesStayWhenTheTreeHasNone)

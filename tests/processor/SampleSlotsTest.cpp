@@ -3,10 +3,12 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <thread>
 
 #include "processor/SampleLoading.h"
 #include "processor/VelvaraProcessor.h"
 #include "support/AudioFiles.h"
+#include "support/MessagePump.h"
 
 using testing_support::TempFolder;
 using testing_support::writeAudioFile;
@@ -295,4 +297,47 @@ TEST (SampleSlots, ReplacedRecordOutlivesItsLastReaderUntilReleased)
         processor.releaseRetiredSamples();
         EXPECT_TRUE (watched.expired()) << (clear ? "clear" : "replace");
     }
+}
+
+// Nobody has to call for it: a replaced record is freed on the message thread soon after the
+// audio thread lets go of it, and the timer that frees it stops once nothing waits.
+TEST (SampleSlots, ReplacedRecordIsFreedOnTheMessageThreadOnceLetGo)
+{
+    TempFolder temp;
+    VelvaraProcessor processor;
+    ASSERT_TRUE (writeAudioFile (temp.file ("a.wav"), 2, 100, 48000.0, valueAt));
+    ASSERT_TRUE (writeAudioFile (temp.file ("b.wav"), 2, 100, 48000.0, valueAt));
+
+    for (const bool clear : { false, true })
+    {
+        SCOPED_TRACE (clear ? "clear" : "replace");
+        ASSERT_TRUE (processor.loadSample (2, temp.file ("a.wav")));
+        auto chunkCopy = slot (processor, 2);
+        std::weak_ptr<const SampleData> watched = chunkCopy;
+
+        if (clear)
+            processor.clearSample (2);
+        else
+            ASSERT_TRUE (processor.loadSample (2, temp.file ("b.wav")));
+
+        // While the audio thread holds it, it stays, however long the message loop runs.
+        testing_support::pumpMessages (300);
+        EXPECT_FALSE (watched.expired());
+
+        // The audio thread lets go at the end of its chunk; the message thread frees the record.
+        std::thread audio ([copy = std::move (chunkCopy)] () mutable { copy.reset(); });
+        audio.join();
+        EXPECT_FALSE (watched.expired());
+
+        for (int waited = 0; waited < 5000 && ! watched.expired(); waited += 20)
+            testing_support::pumpMessages (20);
+
+        EXPECT_TRUE (watched.expired());
+    }
+
+    // Nothing waits any more: the timer has stopped (it stops on the step after the last record).
+    for (int waited = 0; waited < 5000 && processor.retiredSamplesWaiting(); waited += 20)
+        testing_support::pumpMessages (20);
+
+    EXPECT_FALSE (processor.retiredSamplesWaiting());
 }

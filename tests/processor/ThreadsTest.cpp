@@ -227,7 +227,7 @@ TEST (Threads, StateSavesDuringRestoresAreWhole)
 
     std::thread host ([&]
     {
-        while (restoring)
+        while (restoring || saves == 0)   // at least one save, however late this thread starts
         {
             torn += whichOf (saved (processor), states) < 0 ? 1 : 0;
             ++saves;
@@ -277,7 +277,7 @@ TEST (Threads, ProgramChangesDuringSavesAreWhole)
 
     std::thread host ([&]
     {
-        while (changing)
+        while (changing || saves == 0)   // at least one save, however late this thread starts
         {
             torn += whichOf (saved (processor), programs) < 0 ? 1 : 0;
             ++saves;
@@ -445,4 +445,151 @@ TEST (Threads, RandomiseAndProgramsWhilePlaying)
     audio.stop();
     EXPECT_GT (audio.blocks.load(), 0);
     EXPECT_EQ (audio.nonFinite, 0);
+}
+
+// A host asks for the current program from its own thread while programs are chosen on another.
+// (Run under ThreadSanitizer, a plain number here is reported as a data race.)
+TEST (Threads, CurrentProgramReadWhileProgramsChange)
+{
+    VelvaraProcessor processor;
+    std::atomic<bool> changing { true };
+    std::atomic<int> reads { 0 }, outOfRange { 0 };
+
+    std::thread host ([&]
+    {
+        while (changing || reads < 10)
+        {
+            const int program = processor.getCurrentProgram();
+            outOfRange += (program < 0 || program >= processor.getNumPrograms()) ? 1 : 0;
+            ++reads;
+        }
+    });
+
+    int last = 0;
+
+    for (Budget budget (40); budget.next();)
+    {
+        last = (budget.done * 3) % 10;
+        processor.setCurrentProgram (last);
+    }
+
+    changing = false;
+    host.join();
+
+    EXPECT_GT (reads.load(), 0);
+    EXPECT_EQ (outOfRange.load(), 0);
+    EXPECT_EQ (processor.getCurrentProgram(), last);
+}
+
+namespace
+{
+    // An audio format whose decoding waits at a gate, standing in for a long file: it shows who
+    // waits for a decode.
+    struct Gate
+    {
+        juce::WaitableEvent decoding { true }, open { true };
+    };
+
+    class GatedReader : public juce::AudioFormatReader
+    {
+    public:
+        explicit GatedReader (Gate& g) : juce::AudioFormatReader (nullptr, "Gated"), gate (g)
+        {
+            sampleRate = 48000.0;
+            bitsPerSample = 32;
+            lengthInSamples = 4800;
+            numChannels = 1;
+            usesFloatingPointData = true;
+        }
+
+        bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer,
+                          juce::int64, int numSamples) override
+        {
+            gate.decoding.signal();
+            gate.open.wait (-1);
+
+            for (int c = 0; c < numDestChannels; ++c)
+                if (destChannels[c] != nullptr)
+                    juce::FloatVectorOperations::fill (reinterpret_cast<float*> (destChannels[c]) + startOffsetInDestBuffer, 0.25f, numSamples);
+
+            return true;
+        }
+
+    private:
+        Gate& gate;
+    };
+
+    class GatedFormat : public juce::AudioFormat
+    {
+    public:
+        explicit GatedFormat (Gate& g) : juce::AudioFormat ("Gated", ".gated"), gate (g) {}
+
+        juce::Array<int> getPossibleSampleRates() override { return { 48000 }; }
+        juce::Array<int> getPossibleBitDepths() override   { return { 32 }; }
+        bool canDoStereo() override                         { return false; }
+        bool canDoMono() override                           { return true; }
+
+        juce::AudioFormatReader* createReaderFor (juce::InputStream* stream, bool deleteStreamIfOpeningFails) override
+        {
+            // The reader invents its audio; the stream only shows the file was there.
+            if (deleteStreamIfOpeningFails)
+                delete stream;
+
+            return new GatedReader (gate);
+        }
+
+        using juce::AudioFormat::createWriterFor;
+
+        juce::AudioFormatWriter* createWriterFor (juce::OutputStream*, double, unsigned int, int,
+                                                  const juce::StringPairArray&, int) override
+        {
+            return nullptr;
+        }
+
+    private:
+        Gate& gate;
+    };
+}
+
+// A restore reads its sample files before it takes the state lock: a save from another thread
+// while a file is still being decoded returns at once, with the state as it was before the restore.
+TEST (Threads, SaveDuringARestoresDecodeDoesNotWait)
+{
+    TempFolder folder;
+    const auto file = folder.file ("long.gated");
+    ASSERT_TRUE (file.replaceWithText ("stands for ten minutes of audio"));
+
+    Gate gate;
+    VelvaraProcessor processor;
+    processor.formatManager.registerFormat (new GatedFormat (gate), false);
+
+    auto next = saved (processor);
+    next.getChildWithName ("SAMPLES").setProperty ("layer2", file.getFullPathName(), nullptr);
+    next.getChildWithProperty ("id", "master").setProperty ("value", 0.123, nullptr);
+    const auto before = saved (processor);
+    const int generation = processor.stateGeneration;
+
+    std::thread restoring ([&] { restore (processor, next); });
+    const bool decodeStarted = gate.decoding.wait (30000);
+
+    juce::WaitableEvent saveDone;
+    juce::ValueTree duringDecode;
+    std::thread host ([&] { duringDecode = saved (processor); saveDone.signal(); });
+
+    // A save that waited for the decode would wait for the gate, which only opens after this.
+    const bool savedWhileDecoding = saveDone.wait (30000);
+    gate.open.signal();
+    host.join();
+    restoring.join();
+
+    ASSERT_TRUE (decodeStarted);
+    EXPECT_TRUE (savedWhileDecoding);
+    EXPECT_TRUE (sameState (duringDecode, before));
+
+    EXPECT_EQ (processor.stateGeneration.load(), generation + 1);
+    const auto sample = processor.samples[1].load();
+    ASSERT_NE (sample, nullptr);
+    EXPECT_EQ (sample->path, file.getFullPathName());
+    EXPECT_EQ (sample->buffer.getSample (1, 100), 0.25f);
+    EXPECT_TRUE (sameState (saved (processor), next));
 }
