@@ -1,5 +1,7 @@
 #include "platform/Platform.h"
 
+#include <filesystem>
+#include <system_error>
 #include <thread>
 
 namespace velvara::platform
@@ -22,5 +24,16 @@ namespace velvara::platform
             return docs;
 
         return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    }
+
+    bool isRegularFile (const juce::File& file)
+    {
+        const auto path = file.getFullPathName();
+
+        if (path.isEmpty())
+            return false;
+
+        std::error_code error;
+        return std::filesystem::is_regular_file (std::filesystem::path (path.toStdString()), error);
     }
 }

@@ -14,4 +14,8 @@ namespace velvara::platform
 
     // The user's Documents folder; the home folder when the system names none. Never relative.
     juce::File documentsFolder();
+
+    // Whether the path names a regular file (after following links). Anything else (a folder, a
+    // named pipe, a device) must never be opened for reading: a pipe blocks the caller.
+    bool isRegularFile (const juce::File& file);
 }
