@@ -7,6 +7,9 @@
 #include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "editor/PresetFolder.h"
+#include "lx/IconButton.h"
+#include "lx/SourceBar.h"
 #include "processor/Randomiser.h"
 #include "ui/EnvGraph.h"
 #include "ui/GrainFeed.h"
@@ -60,6 +63,9 @@ public:
         int envelope = -1;
     };
 
+    // The source bar's items: the four layers' sample controls.
+    std::vector<lx::layout::SourceItem> buildSourceItems();
+
     // Section builders, run once by the constructor.
     void layoutHeader();
     void layoutMorph();
@@ -103,13 +109,54 @@ public:
     void updateReadouts();
     juce::Component* componentUnderMouse() const;
 
+    // Presets: the preset box's list, factory stepping, user preset files and their dialogs.
+    void refreshPresetList();
+    void onPresetChosen();
+    void stepPreset (int step);
+    void savePresetFile();
+    void writePresetFile (const juce::File& chosen);
+    void onPresetFileChosen (const juce::File& chosen);
+    bool loadPresetFile (const juce::File& file);
+    bool savePresetTo (const juce::File& file);
+    void showCurrentProgram();
+    juce::String longestPresetName() const;
+
+    // Samples: the source bar's commands and drops, the load dialog, stepping through a folder.
+    void handleSourceCommand (const juce::String& id);
+    void browseSample (int layer);
+    void onSampleFileChosen (int layer, const juce::File& chosen);
+    void stepSampleFile (int layer, int step);
+    void clearLayerSample (int layer);
+    void loadSampleIntoLayer (int layer, const juce::File& file);
+    bool acceptsDroppedFiles (const juce::StringArray& paths);
+    void onFilesDropped (const juce::StringArray& paths, const juce::String& itemId);
+
+    // Randomising: the Random button's menu and the six section dice.
+    void showRandomMenu();
+    juce::PopupMenu buildRandomMenu() const;
+    void handleRandomMenuResult (int result);
+    void randomiseSection (const RandomScopes& scopes);
+    void createSectionDice();
+
+    // Every failure the user must hear of, and the one question asked, both without blocking the
+    // host. Empty handlers show the framework's asynchronous alert boxes; tests put their own here.
+    void showWarning (const juce::String& message);
+    void askOkCancel (const juce::String& message, std::function<void (bool ok)> answer);
+    std::function<void (const juce::String& message)> warningHandler;
+    std::function<void (const juce::String& message, std::function<void (bool ok)> answer)> questionHandler;
+
     //==============================================================================
     VelvaraProcessor& processorRef;
     velvara::ui::GrainFeed grainFeed;
     juce::Component content;
     std::unique_ptr<Backdrop> backdrop;
     juce::ComboBox presetBox;
+    lx::IconButton previousPresetButton { lx::iconChevronUp, "Previous preset" };
+    lx::IconButton nextPresetButton { lx::iconChevronDown, "Next preset" };
+    lx::IconButton savePresetButton { lx::iconSave, "Save preset" };
     juce::TextButton randomButton { "Random" };
+    std::vector<std::unique_ptr<lx::IconButton>> diceButtons;
+    lx::SourceBar sourceBar { buildSourceItems() };
     std::unique_ptr<velvara::ui::LayerBadge> layerBadges[4];
     std::unique_ptr<velvara::ui::Readout> layerMixReadouts[4];
     std::unique_ptr<velvara::ui::Readout> padMixReadouts[4];
@@ -135,6 +182,7 @@ public:
     std::unique_ptr<juce::FileChooser> fileChooser;
     RandomScopes randomScopes { true, true, true, true, false, false, false };
     juce::Array<juce::File> userPresetFiles;
+    juce::File presetFolder = velvara::presets::userPresetFolder();
     int selectedLayer = 0;
     int selectedEnvelope = 0;
 

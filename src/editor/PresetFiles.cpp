@@ -1,0 +1,191 @@
+#include "editor/VelvaraEditor.h"
+#include "platform/FileChooserLaunch.h"
+#include "platform/Platform.h"
+#include "processor/FactoryPrograms.h"
+#include "processor/VelvaraProcessor.h"
+
+using namespace velvara::presets;
+
+namespace
+{
+    // A preset tree is a few tens of kilobytes; anything near this is not one, and reading it
+    // whole would stall the host.
+    constexpr juce::int64 maxPresetBytes = 16 * 1024 * 1024;
+
+    juce::String presetPattern()
+    {
+        return "*." + fileExtension;
+    }
+}
+
+void VelvaraEditor::refreshPresetList()
+{
+    presetBox.clear (juce::dontSendNotification);
+
+    presetBox.addSectionHeading ("Factory");
+
+    for (int i = 0; i < processorRef.getNumPrograms(); ++i)
+        if (const auto name = velvara::programName (i); name.isNotEmpty())
+            presetBox.addItem (name, i + 1);
+
+    userPresetFiles = listUserPresets (presetFolder);
+
+    if (! userPresetFiles.isEmpty())
+    {
+        presetBox.addSectionHeading ("User");
+
+        for (int i = 0; i < userPresetFiles.size(); ++i)
+            if (const auto name = userPresetFiles.getReference (i).getFileNameWithoutExtension(); name.isNotEmpty())
+                presetBox.addItem (name, firstUserId + i);
+    }
+
+    presetBox.addSeparator();
+    presetBox.addItem ("Load preset file...", loadItemId);
+}
+
+void VelvaraEditor::showCurrentProgram()
+{
+    presetBox.setSelectedId (processorRef.getCurrentProgram() + 1, juce::dontSendNotification);
+}
+
+void VelvaraEditor::onPresetChosen()
+{
+    const int id = presetBox.getSelectedId();
+
+    // First, so that no user file can ever stand in for the load item.
+    if (id == loadItemId)
+    {
+        fileChooser = std::make_unique<juce::FileChooser> ("Load preset", presetFolder, presetPattern());
+        velvara::platform::launchFileChooser (*fileChooser,
+                                              juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                              [safe = juce::Component::SafePointer<VelvaraEditor> (this)] (const juce::FileChooser& chooser)
+                                              {
+                                                  if (safe != nullptr)
+                                                      safe->onPresetFileChosen (chooser.getResult());
+                                              });
+        return;
+    }
+
+    if (id >= 1 && id <= processorRef.getNumPrograms())
+    {
+        processorRef.setCurrentProgram (id - 1);
+        return;
+    }
+
+    if (id < firstUserId)
+        return;
+
+    if (const int index = id - firstUserId; index < userPresetFiles.size())
+        if (const auto file = userPresetFiles[index]; ! loadPresetFile (file))
+            showCurrentProgram();
+}
+
+void VelvaraEditor::onPresetFileChosen (const juce::File& chosen)
+{
+    if (chosen.getFullPathName().isNotEmpty())
+        loadPresetFile (chosen);
+
+    // The box still shows the load item; left there, choosing it again would send no change.
+    showCurrentProgram();
+}
+
+bool VelvaraEditor::loadPresetFile (const juce::File& file)
+{
+    const auto fail = [this, &file]
+    {
+        showWarning ("Could not read " + file.getFileName());
+        return false;
+    };
+
+    if (! velvara::platform::isRegularFile (file) || file.getSize() > maxPresetBytes)
+        return fail();
+
+    const auto xml = juce::parseXML (file);
+
+    if (xml == nullptr)
+        return fail();
+
+    const auto tree = juce::ValueTree::fromXml (*xml);
+
+    if (! tree.hasType (processorRef.apvts.state.getType()))
+        return fail();
+
+    processorRef.applyState (tree);
+    return true;
+}
+
+void VelvaraEditor::stepPreset (int step)
+{
+    const int n = processorRef.getNumPrograms();
+
+    if (n <= 0)
+        return;
+
+    const int current = processorRef.getCurrentProgram();
+    const int id = ((current + step) % n + n) % n + 1;
+
+    // A box already on that item sends no change; the program is then chosen here.
+    if (presetBox.getSelectedId() == id)
+    {
+        if (current != id - 1)
+            processorRef.setCurrentProgram (id - 1);
+
+        return;
+    }
+
+    presetBox.setSelectedId (id, juce::sendNotificationAsync);
+}
+
+void VelvaraEditor::savePresetFile()
+{
+    // A folder that cannot be made shows up as a failed write, which is reported.
+    presetFolder.createDirectory();
+
+    fileChooser = std::make_unique<juce::FileChooser> ("Save preset",
+                                                       presetFolder.getChildFile ("My Preset." + fileExtension),
+                                                       presetPattern());
+    velvara::platform::launchFileChooser (*fileChooser,
+                                          juce::FileBrowserComponent::saveMode
+                                              | juce::FileBrowserComponent::canSelectFiles
+                                              | juce::FileBrowserComponent::warnAboutOverwriting,
+                                          [safe = juce::Component::SafePointer<VelvaraEditor> (this)] (const juce::FileChooser& chooser)
+                                          {
+                                              if (safe != nullptr)
+                                                  safe->writePresetFile (chooser.getResult());
+                                          });
+}
+
+void VelvaraEditor::writePresetFile (const juce::File& chosen)
+{
+    if (chosen.getFullPathName().isEmpty())
+        return;
+
+    const auto target = chosen.withFileExtension (fileExtension);
+
+    // The dialog asked about the name as typed; the forced extension can name another file.
+    if (target != chosen && target.exists())
+    {
+        askOkCancel (target.getFileName() + " already exists. Replace it?",
+                     [safe = juce::Component::SafePointer<VelvaraEditor> (this), target] (bool ok)
+                     {
+                         if (ok && safe != nullptr)
+                             safe->savePresetTo (target);
+                     });
+        return;
+    }
+
+    savePresetTo (target);
+}
+
+bool VelvaraEditor::savePresetTo (const juce::File& file)
+{
+    const auto xml = processorRef.buildState().createXml();
+    const bool written = xml != nullptr && xml->writeTo (file);
+
+    if (! written)
+        showWarning ("Could not save " + file.getFileName());
+
+    refreshPresetList();
+    showCurrentProgram();
+    return written;
+}

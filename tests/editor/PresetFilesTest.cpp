@@ -1,0 +1,311 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "editor/HeaderFixture.h"
+#include "processor/FactoryPrograms.h"
+
+using headertest::OpenEditor;
+
+namespace
+{
+    void writeText (const juce::File& file, const juce::String& text)
+    {
+        ASSERT_TRUE (file.replaceWithText (text)) << file.getFullPathName();
+    }
+
+    juce::String stateText (VelvaraProcessor& processor)
+    {
+        return processor.buildState().toXmlString();
+    }
+
+    // Equal states: the same parameters with the same values (a skewed range may come back a float
+    // step away after its trip through the normalised value) and identical shapes, samples and depths.
+    ::testing::AssertionResult sameState (const juce::ValueTree& a, const juce::ValueTree& b)
+    {
+        if (a.getNumChildren() != b.getNumChildren())
+            return ::testing::AssertionFailure() << "child counts differ";
+
+        for (int i = 0; i < a.getNumChildren(); ++i)
+        {
+            const auto x = a.getChild (i), y = b.getChild (i);
+
+            if (x.hasType ("PARAM") && y.hasType ("PARAM") && x["id"] == y["id"])
+            {
+                const auto u = (double) x["value"], v = (double) y["value"];
+
+                if (std::abs (u - v) > 1.0e-5 * juce::jmax (1.0, std::abs (u)))
+                    return ::testing::AssertionFailure() << x["id"].toString() << ": " << u << " vs " << v;
+            }
+            else if (! x.isEquivalentTo (y))
+            {
+                return ::testing::AssertionFailure() << x.toXmlString() << "\nvs\n" << y.toXmlString();
+            }
+        }
+
+        return ::testing::AssertionSuccess();
+    }
+}
+
+TEST (PresetList, FactoryThenSortedUserFilesThenTheLoadItem)
+{
+    OpenEditor e;
+    for (auto name : { "b", "A", "a", "Dark.Mix", "" })
+        writeText (e.presets.file (juce::String (name) + ".vlpreset"), "<PARAMS/>");
+    writeText (e.presets.file ("C.VLPRESET"), "<PARAMS/>");
+    writeText (e.presets.file ("notes.txt"), "text");
+    e.presets.file ("folder.vlpreset").createDirectory();
+    e.editor->refreshPresetList();
+
+    std::vector<std::pair<int, juce::String>> expected { { 0, "#Factory" } };
+    for (int i = 0; i < 10; ++i)
+        expected.emplace_back (i + 1, velvara::programName (i));
+    expected.emplace_back (0, "#User");
+    int id = 1001;
+    for (auto name : { ".vlpreset", "A", "a", "b", "C", "Dark.Mix" })
+        expected.emplace_back (id++, name);
+    expected.emplace_back (0, "-");
+    expected.emplace_back (9000, "Load preset file...");
+
+    EXPECT_EQ (headertest::boxEntries (e.editor->presetBox), expected);
+    EXPECT_EQ (e.editor->userPresetFiles.size(), 6);
+}
+
+TEST (PresetList, NoUserHeadingWithoutUserFilesOrFolder)
+{
+    OpenEditor e;
+    for (auto folder : { e.presets.folder, e.presets.file ("missing") })
+    {
+        e.editor->presetFolder = folder;
+        e.editor->refreshPresetList();
+        const auto entries = headertest::boxEntries (e.editor->presetBox);
+
+        ASSERT_EQ (entries.size(), 13u);
+        EXPECT_EQ (entries.front().second, "#Factory");
+        EXPECT_EQ (entries[11].second, "-");
+        EXPECT_EQ (entries.back(), std::make_pair (9000, juce::String ("Load preset file...")));
+    }
+}
+
+TEST (PresetList, UserIdsNeverReachTheLoadItem)
+{
+    OpenEditor e;
+    for (int i = 0; i < 8001; ++i)
+        e.presets.file ("p" + juce::String (i).paddedLeft ('0', 5) + ".vlpreset").create();
+    e.editor->refreshPresetList();
+
+    EXPECT_EQ (e.editor->userPresetFiles.size(), 7999);
+    const auto entries = headertest::boxEntries (e.editor->presetBox);
+    EXPECT_EQ (std::count_if (entries.begin(), entries.end(), [] (auto& entry) { return entry.first == 9000; }), 1);
+    EXPECT_EQ (entries.back().second, "Load preset file...");
+}
+
+struct PresetStepCase { int current, step, expectedProgram; };
+
+class PresetStepping : public ::testing::TestWithParam<PresetStepCase> {};
+
+TEST_P (PresetStepping, WrapsThroughTheFactoryPrograms)
+{
+    const auto c = GetParam();
+    OpenEditor e;
+    e.processor.setCurrentProgram (c.current);
+    e.editor->showCurrentProgram();
+
+    e.editor->stepPreset (c.step);
+    testing_support::pumpMessages (30);
+
+    EXPECT_EQ (e.processor.getCurrentProgram(), c.expectedProgram);
+    EXPECT_EQ (e.editor->presetBox.getSelectedId(), c.expectedProgram + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P (Ends, PresetStepping, ::testing::Values (
+    PresetStepCase { 9, 1, 0 },       // last to "Init"
+    PresetStepCase { 9, -1, 8 },      // "Metal Breath"
+    PresetStepCase { 0, -1, 9 },      // first to "Frozen Swell"
+    PresetStepCase { 0, 1, 1 },
+    PresetStepCase { 4, 1, 5 }));
+
+TEST (PresetFiles, SaveResetLoadGivesTheSavedStateBack)
+{
+    OpenEditor e;
+    e.processor.setCurrentProgram (6);
+    e.processor.randomise ({ true, true, true, true, true, false, false });
+    const auto saved = e.processor.buildState();
+
+    e.editor->writePresetFile (e.presets.file ("Mine"));
+    const auto file = e.presets.file ("Mine.vlpreset");
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
+
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml"));
+    EXPECT_TRUE (text.contains ("\r\n"));
+
+    // The new file is listed at once.
+    const auto entries = headertest::boxEntries (e.editor->presetBox);
+    EXPECT_NE (std::find (entries.begin(), entries.end(), std::make_pair (1001, juce::String ("Mine"))), entries.end());
+
+    e.processor.setCurrentProgram (0);
+    ASSERT_FALSE (sameState (e.processor.buildState(), saved));
+
+    e.editor->presetBox.setSelectedId (1001, juce::sendNotificationSync);
+    EXPECT_TRUE (sameState (e.processor.buildState(), saved));
+    EXPECT_TRUE (e.warnings.isEmpty());
+}
+
+struct PresetSaveCase
+{
+    const char* typed;
+    const char* written;
+    bool targetExists;
+    bool asked;
+};
+
+class PresetSaving : public ::testing::TestWithParam<PresetSaveCase> {};
+
+TEST_P (PresetSaving, ForcesTheExtensionAndAsksBeforeReplacingAnotherFile)
+{
+    const auto c = GetParam();
+    OpenEditor e;
+    const auto target = e.presets.file (c.written);
+
+    if (c.targetExists)
+        writeText (target, "old");
+
+    e.editor->writePresetFile (e.presets.file (c.typed));
+
+    ASSERT_EQ (e.questions.size(), c.asked ? 1 : 0);
+
+    if (c.asked)
+    {
+        EXPECT_TRUE (e.questions[0].contains (c.written));
+        EXPECT_EQ (target.loadFileAsString(), "old");    // nothing written before the answer
+
+        auto answer = e.pendingAnswer;
+        answer (false);
+        EXPECT_EQ (target.loadFileAsString(), "old");
+
+        answer (true);
+    }
+
+    EXPECT_TRUE (target.loadFileAsString().startsWith ("<?xml"));
+    EXPECT_FALSE (e.presets.file (c.typed).existsAsFile() && juce::String (c.typed) != c.written);
+    EXPECT_TRUE (e.warnings.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P (Names, PresetSaving, ::testing::Values (
+    PresetSaveCase { "Pad", "Pad.vlpreset", false, false },
+    PresetSaveCase { "Pad.txt", "Pad.vlpreset", false, false },
+    PresetSaveCase { "Pad", "Pad.vlpreset", true, true },             // the dialog checked "Pad" only
+    PresetSaveCase { "Pad.txt", "Pad.vlpreset", true, true },
+    PresetSaveCase { "Pad.vlpreset", "Pad.vlpreset", true, false }),  // the dialog itself asked
+    [] (const auto& info)
+    {
+        return (juce::String (info.param.typed).retainCharacters ("abcdefghijklmnopqrstuvwxyzP")
+                  + (info.param.targetExists ? "_over_existing" : "_new")).toStdString();
+    });
+
+TEST (PresetFiles, AnAnswerArrivingAfterTheEditorClosedWritesNothing)
+{
+    OpenEditor e;
+    const auto target = e.presets.file ("Pad.vlpreset");
+    writeText (target, "old");
+
+    e.editor->writePresetFile (e.presets.file ("Pad"));
+    auto answer = e.pendingAnswer;
+    e.editor.reset();
+
+    answer (true);
+    EXPECT_EQ (target.loadFileAsString(), "old");
+}
+
+TEST (PresetFiles, AFailedWriteIsReported)
+{
+    OpenEditor e;
+    std::vector<juce::File> unwritable { e.presets.file ("plain-file").getChildFile ("Pad.vlpreset") };
+    writeText (e.presets.file ("plain-file"), "x");
+
+    // Root writes into any folder whatever its mode; /proc refuses new files even to root.
+    const auto readOnly = e.presets.file ("read-only");
+    readOnly.createDirectory();
+    ::chmod (readOnly.getFullPathName().toRawUTF8(), 0555);
+    unwritable.push_back ((::geteuid() == 0 ? juce::File ("/proc") : readOnly).getChildFile ("Pad.vlpreset"));
+
+    for (const auto& file : unwritable)
+    {
+        e.warnings.clear();
+        e.editor->writePresetFile (file);
+        ASSERT_EQ (e.warnings.size(), 1) << file.getFullPathName();
+        EXPECT_EQ (e.warnings[0], "Could not save Pad.vlpreset");
+    }
+
+    ::chmod (readOnly.getFullPathName().toRawUTF8(), 0755);
+}
+
+TEST (PresetFiles, AFileThatIsNoPresetChangesNothingAndIsReported)
+{
+    OpenEditor e;
+    e.processor.setCurrentProgram (3);
+    e.editor->showCurrentProgram();
+
+    writeText (e.presets.file ("broken.vlpreset"), "<PARAMS><PARAM id=");
+    writeText (e.presets.file ("other.vlpreset"), "<?xml version=\"1.0\"?>\r\n<SOMETHING/>");
+    e.presets.file ("empty.vlpreset").create();
+    e.editor->refreshPresetList();
+    e.editor->showCurrentProgram();
+    ASSERT_EQ (e.editor->userPresetFiles.size(), 3);
+
+    const int generation = e.processor.stateGeneration;
+    const auto before = stateText (e.processor);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        e.warnings.clear();
+        e.editor->presetBox.setSelectedId (1001 + i, juce::sendNotificationSync);
+
+        EXPECT_EQ (e.processor.stateGeneration, generation);
+        EXPECT_EQ (stateText (e.processor), before);
+        EXPECT_EQ (e.editor->presetBox.getSelectedId(), 4) << "back on the current program";
+        ASSERT_EQ (e.warnings.size(), 1);
+        EXPECT_EQ (e.warnings[0], "Could not read " + e.editor->userPresetFiles[i].getFileName());
+    }
+}
+
+TEST (PresetFiles, AfterTheLoadDialogTheLoadItemCanBeChosenAgain)
+{
+    OpenEditor e;
+    e.processor.setCurrentProgram (2);
+    e.editor->showCurrentProgram();
+
+    e.editor->presetBox.setSelectedId (9000, juce::sendNotificationSync);
+    EXPECT_NE (e.editor->fileChooser, nullptr);
+    e.editor->fileChooser.reset();
+
+    e.editor->onPresetFileChosen ({});      // cancelled
+    EXPECT_EQ (e.editor->presetBox.getSelectedId(), 3);
+    EXPECT_TRUE (e.warnings.isEmpty());
+
+    e.editor->presetBox.setSelectedId (9000, juce::sendNotificationSync);
+    EXPECT_NE (e.editor->fileChooser, nullptr);
+    e.editor->fileChooser.reset();
+
+    e.editor->onPresetFileChosen (e.presets.file ("gone.vlpreset"));
+    EXPECT_EQ (e.editor->presetBox.getSelectedId(), 3);
+    EXPECT_EQ (e.warnings, juce::StringArray ("Could not read gone.vlpreset"));
+}
+
+TEST (PresetFiles, ANamedPipeIsNeverOpened)
+{
+    OpenEditor e;
+    const auto pipe = e.presets.file ("pipe.vlpreset");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0644), 0);
+
+    e.editor->refreshPresetList();
+    EXPECT_TRUE (e.editor->userPresetFiles.isEmpty());
+
+    // Were the pipe opened for reading, the call would block until a writer came: the watchdog
+    // plays that writer after a while, so a failing test ends instead of hanging.
+    testing_support::PipeWatchdog watchdog (pipe);
+    EXPECT_FALSE (e.editor->loadPresetFile (pipe));
+    EXPECT_FALSE (watchdog.finish()) << "the pipe was opened";
+    EXPECT_EQ (e.warnings, juce::StringArray ("Could not read pipe.vlpreset"));
+}
