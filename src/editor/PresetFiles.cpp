@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 #include "processor/FactoryPrograms.h"
 #include "processor/VelvaraProcessor.h"
+#include "processor/XmlNesting.h"
 
 using namespace velvara::presets;
 
@@ -100,7 +101,15 @@ bool VelvaraEditor::loadPresetFile (const juce::File& file)
     if (! velvara::platform::isRegularFile (file) || file.getSize() > maxPresetBytes)
         return fail();
 
-    const auto xml = juce::parseXML (file);
+    juce::MemoryBlock data;
+
+    // The framework's parser recurses once per element level: a deeply nested file would take the
+    // host's stack down with it, so only a plain, shallow document is handed over.
+    if (! file.loadFileAsData (data)
+         || ! velvara::isShallowXml (static_cast<const char*> (data.getData()), data.getSize(), velvara::maxStateNesting))
+        return fail();
+
+    const auto xml = juce::parseXML (data.toString());
 
     if (xml == nullptr)
         return fail();

@@ -248,16 +248,17 @@ TEST (PresetFiles, AFileThatIsNoPresetChangesNothingAndIsReported)
     e.editor->showCurrentProgram();
 
     writeText (e.presets.file ("broken.vlpreset"), "<PARAMS><PARAM id=");
+    writeText (e.presets.file ("deep.vlpreset"), "<PARAMS>" + juce::String::repeatedString ("<a>", 200000));
     writeText (e.presets.file ("other.vlpreset"), "<?xml version=\"1.0\"?>\r\n<SOMETHING/>");
     e.presets.file ("empty.vlpreset").create();
     e.editor->refreshPresetList();
     e.editor->showCurrentProgram();
-    ASSERT_EQ (e.editor->userPresetFiles.size(), 3);
+    ASSERT_EQ (e.editor->userPresetFiles.size(), 4);
 
     const int generation = e.processor.stateGeneration;
     const auto before = stateText (e.processor);
 
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 4; ++i)
     {
         e.warnings.clear();
         e.editor->presetBox.setSelectedId (1001 + i, juce::sendNotificationSync);

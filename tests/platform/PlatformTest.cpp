@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <cstdlib>
+
+#include "platform/FileChooserLaunch.h"
 #include "platform/Platform.h"
+#include "support/AudioFiles.h"
+#include "support/MessagePump.h"
 
 TEST (Platform, DocumentsFolderIsAlwaysAbsolute)
 {
@@ -12,4 +18,51 @@ TEST (Platform, PerformanceCounterMoves)
     const auto first = velvara::platform::performanceCounter32();
     juce::Thread::sleep (2);
     EXPECT_NE (velvara::platform::performanceCounter32(), first);
+}
+
+TEST (Platform, OnlyRegularFilesCountAsFiles)
+{
+    testing_support::TempFolder temp;
+    const auto file = temp.file ("file.wav");
+    ASSERT_TRUE (file.replaceWithText ("x"));
+    temp.file ("folder").createDirectory();
+    ASSERT_EQ (::mkfifo (temp.file ("pipe.wav").getFullPathName().toRawUTF8(), 0644), 0);
+    ASSERT_TRUE (file.createSymbolicLink (temp.file ("link.wav"), true));
+
+    struct Case { juce::File file; bool regular; };
+
+    for (const auto& c : { Case { file, true }, Case { temp.file ("link.wav"), true }, Case { temp.file ("folder"), false },
+                           Case { temp.file ("pipe.wav"), false }, Case { temp.file ("missing.wav"), false }, Case { {}, false } })
+        EXPECT_EQ (velvara::platform::isRegularFile (c.file), c.regular) << c.file.getFullPathName();
+}
+
+TEST (Platform, AFileDialogLeavesTheWorkingFolderWhereItWas)
+{
+    // A stand-in for the desktop's dialog helper that the user cancels at once. The framework moves
+    // the process into the dialog's folder before starting it.
+    testing_support::TempFolder temp;
+    const auto helper = temp.file ("bin").getChildFile ("zenity");
+    helper.getParentDirectory().createDirectory();
+    ASSERT_TRUE (helper.replaceWithText ("#!/bin/sh\nexit 1\n"));
+    ASSERT_EQ (::chmod (helper.getFullPathName().toRawUTF8(), 0755), 0);
+    const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    ::setenv ("PATH", (helper.getParentDirectory().getFullPathName() + ":" + path).toRawUTF8(), 1);
+
+    const auto workingFolder = juce::File::getCurrentWorkingDirectory();
+    const auto dialogFolder = temp.file ("presets");
+    dialogFolder.createDirectory();
+
+    juce::FileChooser chooser ("Load preset", dialogFolder, "*.vlpreset");
+    bool called = false;
+    velvara::platform::launchFileChooser (chooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                          [&called] (const juce::FileChooser& c) { called = c.getResult() == juce::File(); });
+
+    EXPECT_EQ (juce::File::getCurrentWorkingDirectory().getFullPathName(), workingFolder.getFullPathName());
+
+    for (int i = 0; i < 100 && ! called; ++i)
+        testing_support::pumpMessages (20);
+
+    EXPECT_TRUE (called);
+    EXPECT_EQ (juce::File::getCurrentWorkingDirectory().getFullPathName(), workingFolder.getFullPathName());
+    ::setenv ("PATH", path.toRawUTF8(), 1);
 }
