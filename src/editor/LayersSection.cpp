@@ -39,6 +39,9 @@ void VelvaraEditor::layoutLayers()
         content.addAndMakeVisible (*layerMixReadouts[b]);
 
         waveViews[b] = std::make_unique<velvara::ui::WaveView> (processorRef, b, grainFeed, false);
+        waveViews[b]->onLoadRequest = [this, b] { browseSample (b); };
+        waveViews[b]->onClearRequest = [this, b] { clearLayerSample (b); };
+        waveViews[b]->onFileDropped = [this, b] (const juce::File& file) { loadSampleIntoLayer (b, file); };
         waveViews[b]->setBounds (390, 122 + r, 230, 52);
         content.addAndMakeVisible (*waveViews[b]);
 

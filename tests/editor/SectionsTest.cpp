@@ -7,6 +7,7 @@
 #include "processor/ParameterIds.h"
 #include "processor/ShapePresets.h"
 #include "processor/VelvaraProcessor.h"
+#include "support/AudioFiles.h"
 #include "support/SyntheticMouse.h"
 
 namespace
@@ -419,4 +420,30 @@ TEST (EditorSections, GrainsButtonOpensTheLensAndItsCloseHidesIt)
 
     editor->grainLens.onClose();
     EXPECT_FALSE (editor->grainLens.isVisible());
+}
+
+TEST (EditorSections, WaveViewsLoadAndClearTheirOwnLayer)
+{
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+    editor->warningHandler = [] (const juce::String& message) { ADD_FAILURE() << message; };
+
+    testing_support::TempFolder folder;
+    const auto file = folder.file ("kick.wav");
+    ASSERT_TRUE (testing_support::writeSine (file, 1, 4800, 48000.0, 110.0, 0.5f));
+
+    // Wherever it lands in the view of layer C, the file goes to layer index 2.
+    editor->waveViews[2]->filesDropped ({ file.getFullPathName() }, 200, 40);
+
+    for (int layer = 0; layer < 4; ++layer)
+    {
+        const auto sample = processor.samples[(size_t) layer].load();
+        EXPECT_EQ (sample != nullptr, layer == 2) << layer;
+
+        if (sample != nullptr)
+            EXPECT_EQ (sample->path, file.getFullPathName());
+    }
+
+    editor->waveViews[2]->onClearRequest();
+    EXPECT_EQ (processor.samples[2].load(), nullptr);
 }
