@@ -447,3 +447,47 @@ TEST (EditorSections, WaveViewsLoadAndClearTheirOwnLayer)
     editor->waveViews[2]->onClearRequest();
     EXPECT_EQ (processor.samples[2].load(), nullptr);
 }
+
+// Controls and parameters follow each other both ways.
+TEST (EditorSections, ControlsAreLive)
+{
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+    auto& state = processor.apvts;
+
+    // Toggle: host to control, control to host.
+    auto* loop = dynamic_cast<juce::Button*> (controlFor (*editor, "e3_loop"));
+    ASSERT_NE (loop, nullptr);
+    state.getParameter ("e3_loop")->setValueNotifyingHost (0.0f);
+    EXPECT_FALSE (loop->getToggleState());
+    loop->setToggleState (true, juce::sendNotificationSync);
+    EXPECT_EQ (state.getRawParameterValue ("e3_loop")->load(), 1.0f);
+
+    // Choice box: item ID = choice index + 1.
+    auto* dest = dynamic_cast<juce::ComboBox*> (controlFor (*editor, "e2_dest"));
+    ASSERT_NE (dest, nullptr);
+    EXPECT_EQ (dest->getNumItems(), velvara::numDestinations);
+    dest->setSelectedId (16 + 1, juce::sendNotificationSync);
+    EXPECT_EQ ((int) state.getRawParameterValue ("e2_dest")->load(), 16);
+    state.getParameter ("e2_dest")->setValueNotifyingHost (state.getParameter ("e2_dest")->convertTo0to1 (34.0f));
+    EXPECT_EQ (dest->getSelectedId(), 35);
+
+    auto* type = dynamic_cast<juce::ComboBox*> (controlFor (*editor, "l2_fx2type"));
+    ASSERT_NE (type, nullptr);
+    EXPECT_EQ (type->getItemText (9), "Delay");
+    type->setSelectedId (10, juce::sendNotificationSync);
+    EXPECT_EQ ((int) state.getRawParameterValue ("l2_fx2type")->load(), 9);
+
+    // Knob.
+    auto& master = knobFor (*editor, "master")->box->dial;
+    state.getParameter ("master")->setValueNotifyingHost (0.25f);
+    EXPECT_NEAR (master.valueToProportionOfLength (master.getValue()), 0.25, 1.0e-6);
+    master.setValue (master.proportionOfLengthToValue (0.75), juce::sendNotificationSync);
+    EXPECT_NEAR (state.getParameter ("master")->getValue(), 0.75f, 1.0e-5f);
+
+    // Path mode row.
+    editor->pathModeButtons.buttons[2]->onClick();
+    EXPECT_EQ ((int) state.getRawParameterValue ("path_mode")->load(), 2);
+    state.getParameter ("path_mode")->setValueNotifyingHost (0.0f);
+    EXPECT_EQ (editor->pathModeButtons.selected, 0);
+}
