@@ -17,6 +17,10 @@ VelvaraEditor::VelvaraEditor (VelvaraProcessor& p)
     // Read before anything resizes the editor: setting the limits below already stores a width.
     const int rememberedWidth = processorRef.editorWidth;
 
+    // Installed on the editor only, never process-wide: every child inherits it, and other
+    // plug-ins in the host keep their own.
+    setLookAndFeel (&lookAndFeel);
+
     // Room for the most grains a snapshot records, so sorting them never allocates on the timer.
     for (auto& list : grainFeed.layerGrains)
         list.reserve (1024);
@@ -34,6 +38,10 @@ VelvaraEditor::VelvaraEditor (VelvaraProcessor& p)
     layoutDetail();
     layoutRight();
 
+    helpBar.setIdleText ("granular morph sampler");
+    helpBar.setBounds (0, 670, designWidth, 26);
+    content.addAndMakeVisible (helpBar);
+
     // Above every other child, over all but the help bar; hidden until the Grains button opens it.
     grainLens.setBounds (0, 0, designWidth, 670);
     grainLens.onClose = [this] { setLensVisible (false); };
@@ -47,6 +55,12 @@ VelvaraEditor::VelvaraEditor (VelvaraProcessor& p)
     setResizable (true, true);
     setResizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
     getConstrainer()->setFixedAspectRatio (aspectRatio);
+
+    // The help bar draws the grip in the design's corner; the framework's corner stays the handle
+    // but would draw a second grip over it.
+    for (auto* child : getChildren())
+        if (dynamic_cast<juce::ResizableCornerComponent*> (child) != nullptr)
+            child->setAlpha (0.0f);
 
     const int width = openingWidth (rememberedWidth);
     setSize (width, heightForWidth (width));

@@ -8,7 +8,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/PresetFolder.h"
+#include "lx/ChoiceButtons.h"
+#include "lx/HelpBar.h"
 #include "lx/IconButton.h"
+#include "lx/LayoutLookAndFeel.h"
 #include "lx/SourceBar.h"
 #include "processor/Randomiser.h"
 #include "ui/EnvGraph.h"
@@ -147,6 +150,7 @@ public:
 
     //==============================================================================
     VelvaraProcessor& processorRef;
+    lx::layout::LookAndFeel lookAndFeel { juce::Colour (0xffa596d6) };
     velvara::ui::GrainFeed grainFeed;
     juce::Component content;
     std::unique_ptr<Backdrop> backdrop;
@@ -174,6 +178,7 @@ public:
     velvara::ui::TabRail envTabs { { 0.0f, "env-tabs", { "1", "2", "3", "4", "5", "6", "7", "8" }, 0 } };
     velvara::ui::EnvGraph envGraph { processorRef };
     juce::ComboBox envShapeBox;
+    lx::HelpBar helpBar;
     velvara::ui::GrainLens grainLens { processorRef, grainFeed };
     std::vector<KnobEntry> knobs;
     std::vector<ControlEntry> controls;

@@ -76,6 +76,20 @@ TEST (EditorShell, ResizeLimitsAndAspect)
     EXPECT_EQ (constrainer->getMaximumHeight(), 1740);
     EXPECT_DOUBLE_EQ (constrainer->getFixedAspectRatio(), 1248.0 / 696.0);
     EXPECT_TRUE (editor->isResizable());
+
+    // The corner handle is there and takes the mouse; the help bar draws its grip.
+    editor->setVisible (true);
+    int corners = 0;
+
+    for (auto* child : editor->getChildren())
+        if (auto* corner = dynamic_cast<juce::ResizableCornerComponent*> (child))
+        {
+            ++corners;
+            EXPECT_TRUE (corner->isVisible());
+            EXPECT_EQ (editor->getComponentAt (1246, 694), corner);
+        }
+
+    EXPECT_EQ (corners, 1);
 }
 
 TEST (EditorShell, CountsItselfInTheProcessor)
@@ -112,6 +126,24 @@ TEST (EditorShell, BuiltAsTheDesignSays)
     editor->backdrop->getInterceptsMouseClicks (clicks, childClicks);
     EXPECT_FALSE (clicks);
     EXPECT_NE (editor->backdrop->getCachedComponentImage(), nullptr);
+
+    // The kit's look on the editor and everything in it, never on the whole process.
+    EXPECT_EQ (&editor->getLookAndFeel(), &editor->lookAndFeel);
+    EXPECT_EQ (&editor->helpBar.getLookAndFeel(), &editor->lookAndFeel);
+    EXPECT_NE (&juce::LookAndFeel::getDefaultLookAndFeel(), &editor->lookAndFeel);
+
+    EXPECT_EQ (editor->helpBar.getParentComponent(), &editor->content);
+    EXPECT_EQ (editor->helpBar.getBounds(), juce::Rectangle<int> (0, 670, 1248, 26));
+    EXPECT_EQ (editor->helpBar.idleText, "granular morph sampler");
+    EXPECT_EQ (editor->previousPresetButton.getName(), "Previous preset");
+    EXPECT_EQ (editor->savePresetButton.kind, 6);
+    EXPECT_EQ (editor->layerTabs.tabCount, 4);
+    EXPECT_EQ (editor->envTabs.tabCount, 8);
+    EXPECT_EQ (editor->xyReadout.justification, juce::Justification::centredLeft);
+    EXPECT_EQ (editor->voicesReadout.height, 11.5f);
+    EXPECT_EQ (editor->envGraph.getEnvelope(), 0);
+    EXPECT_FALSE (editor->envGraph.getPlayhead().has_value());
+    EXPECT_EQ (editor->envGraph.getSelected(), -1);
 
     for (auto& list : editor->grainFeed.layerGrains)
         EXPECT_GE (list.capacity(), 1024u);
