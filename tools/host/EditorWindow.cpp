@@ -108,6 +108,10 @@ namespace quorvel::host
     {
         if (editor != nullptr)
         {
+            // JUCE's embedding component answers the plug-in window's resizes with an async call
+            // that holds a raw pointer to itself: let every pending one run before it goes.
+            pumpMessages (100);
+
             editor->removeComponentListener (this);
             removeChildComponent (editor.get());
             editor.reset();
