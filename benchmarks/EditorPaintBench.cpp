@@ -57,3 +57,22 @@ static void BM_PaintBackdrop (benchmark::State& state)
     }
 }
 BENCHMARK (BM_PaintBackdrop)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// What a layer selection repaints of the backdrop: the layers section (row highlight) and the
+// detail section's caption strip, clipped as the cached image's invalid area clips it.
+static void BM_PaintBackdropSelection (benchmark::State& state)
+{
+    OpenEditor open;
+    const auto scale = (float) state.range (0);
+    auto image = imageAt (scale);
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        juce::RectangleList<int> area (VelvaraEditor::Backdrop::selectionArea());
+        g.reduceClipRegion (area);
+        open.editor->backdrop->paint (g);
+    }
+}
+BENCHMARK (BM_PaintBackdropSelection)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);

@@ -185,6 +185,22 @@ VelvaraEditor::Backdrop::Backdrop (VelvaraEditor& owner, const char* name)
     setBufferedToImage (true);
 }
 
+juce::RectangleList<int> VelvaraEditor::Backdrop::selectionArea()
+{
+    using namespace velvara::editorLayout;
+    // Grown into the gaps between the panels, so the clip's edges cut only through shadows.
+    juce::RectangleList<int> area;
+    area.add (layersSection.expanded (6.0f).getSmallestIntegerContainer());
+    area.add (detailSection.withHeight (24.0f).expanded (6.0f, 0.0f).getSmallestIntegerContainer());
+    return area;
+}
+
+void VelvaraEditor::Backdrop::selectedLayerChanged()
+{
+    for (const auto& r : selectionArea())
+        repaint (r);
+}
+
 juce::String VelvaraEditor::Backdrop::subtitle()
 {
     return juce::String ("XY morph sampler").toUpperCase();

@@ -12,6 +12,11 @@ public:
 
     void paint (juce::Graphics&) override;
 
+    // Repaints what shows the selected layer: the layers section with its row highlight and the
+    // detail section's caption strip. Everything else of the cached picture stays as it is.
+    void selectedLayerChanged();
+    static juce::RectangleList<int> selectionArea();
+
     // The product subtitle printed after the title.
     static juce::String subtitle();
 

@@ -27,7 +27,7 @@ void VelvaraEditor::selectLayer (int layer)
 
     // The row highlight and the detail section's caption live in the cached backdrop.
     if (backdrop != nullptr)
-        backdrop->repaint();
+        backdrop->selectedLayerChanged();
 }
 
 void VelvaraEditor::selectEnvelope (int envelope)

@@ -3,6 +3,7 @@
 #include "editor/EditorLayout.h"
 #include "editor/VelvaraEditor.h"
 #include "processor/VelvaraProcessor.h"
+#include "lx/ImageCache.h"
 #include "lx/Palette.h"
 #include "support/Pictures.h"
 
@@ -141,4 +142,80 @@ TEST (Backdrop, PaintsWithoutItsPicture)
     // The picture showed there, and everything painted over it is still painted.
     EXPECT_FALSE (near (withPicture.getPixelAt (6, 300), background));
     EXPECT_EQ (without.getPixelAt (640, 148), withPicture.getPixelAt (640, 148));
+}
+
+// The picture is fitted to the physical pixels: twice the design on a 2x display, never less than the
+// design on a smaller one.
+TEST (Backdrop, PictureFetchedAtThePhysicalSize)
+{
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+
+    struct Case { float scale; int width, height; };
+    for (auto c : { Case { 2.0f, 2496, 1392 }, Case { 0.5f, 1248, 696 }, Case { 1.0f, 1248, 696 } })
+    {
+        lx::imageCache::clear();
+        paintBackdrop (*editor->backdrop, c.scale);
+        ASSERT_EQ (lx::imageCache::counters().fits, 1) << c.scale;
+
+        // Asking for that size again finds the copy the paint made.
+        const auto& picture = lx::getCachedImage ("backdrop_jpg", c.width, c.height);
+        EXPECT_EQ (picture.getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height));
+        EXPECT_EQ (lx::imageCache::counters().fits, 1) << c.scale;
+    }
+}
+
+// A layer selection repaints the rows and the detail caption, not the whole backdrop.
+TEST (Backdrop, LayerSelectionRepaintsOnlyWhatShowsTheLayer)
+{
+    struct AreaRecorder : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override                           { all = true; return false; }
+        bool invalidate (const juce::Rectangle<int>& r) override { area.add (r); return false; }
+        void releaseResources() override {}
+
+        juce::RectangleList<int> area;
+        bool all = false;
+    };
+
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+    auto* recorder = new AreaRecorder();
+    editor->backdrop->setCachedComponentImage (recorder);
+    recorder->area.clear();
+    recorder->all = false;
+
+    editor->selectLayer (2);
+
+    EXPECT_FALSE (recorder->all);
+    for (int row : { 0, 2 })
+        EXPECT_TRUE (recorder->area.containsRectangle ({ 346, (int) velvara::editorLayout::layerRowTop (row), 578, 60 })) << row;
+    EXPECT_TRUE (recorder->area.containsRectangle ({ 354, 374, 562, 24 }));
+    EXPECT_FALSE (recorder->area.intersectsRectangle ({ 12, 92, 322, 570 }));      // the morph section
+    EXPECT_FALSE (recorder->area.intersectsRectangle ({ 354, 500, 562, 150 }));    // the effect slots
+}
+
+// Through the cached image: after a selection, the editor looks as one opened with that layer.
+TEST (Backdrop, CachedPictureAfterASelectionMatchesAFreshOne)
+{
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+    editor->setVisible (true);
+    (void) quorveltest::renderComponent (*editor);      // fills the backdrop's cached image with layer A
+    editor->selectLayer (2);
+    const auto after = quorveltest::renderComponent (*editor);
+
+    auto fresh = openEditor (processor);
+    fresh->setVisible (true);
+    fresh->selectLayer (2);
+    const auto expected = quorveltest::renderComponent (*fresh);
+
+    // The renderer blends a pixel beside a clip's edge a shade apart (a level or two) from a whole
+    // paint; anything more is a part left unpainted or painted for the wrong layer.
+    int different = 0;
+    for (int y = 0; y < after.getHeight(); ++y)
+        for (int x = 0; x < after.getWidth(); ++x)
+            different += near (after.getPixelAt (x, y), expected.getPixelAt (x, y)) ? 0 : 1;
+    EXPECT_EQ (different, 0);
 }
