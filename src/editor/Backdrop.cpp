@@ -1,5 +1,6 @@
 #include "editor/Backdrop.h"
 #include "editor/EditorLayout.h"
+#include "editor/HeaderTitle.h"
 #include "lx/EmbeddedResources.h"
 #include "lx/ImageCache.h"
 #include "lx/Theme.h"
@@ -83,7 +84,7 @@ namespace
             g.fillRect (x - 7.0f, 12.0f, 1.0f, 12.0f);
 
             const auto subtitleFont = lx::subtitleFont (10.0f);
-            const auto subtitle = VelvaraEditor::Backdrop::subtitle();
+            const auto subtitle = headerSubtitle();
             const float sw = subtitleFont.getStringWidthFloat (subtitle);
             drawLine (g, subtitle, { x, 0.0f, sw + 4.0f, 36.0f }, subtitleFont, subtitleColour,
                       juce::Justification::centredLeft, false);
@@ -199,11 +200,6 @@ void VelvaraEditor::Backdrop::selectedLayerChanged()
 {
     for (const auto& r : selectionArea())
         repaint (r);
-}
-
-juce::String VelvaraEditor::Backdrop::subtitle()
-{
-    return juce::String ("XY morph sampler").toUpperCase();
 }
 
 void VelvaraEditor::drawSection (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title)

@@ -17,9 +17,6 @@ public:
     void selectedLayerChanged();
     static juce::RectangleList<int> selectionArea();
 
-    // The product subtitle printed after the title.
-    static juce::String subtitle();
-
     VelvaraEditor* editor;
     const char* const pictureName;
 

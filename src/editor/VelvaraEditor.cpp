@@ -45,6 +45,14 @@ VelvaraEditor::VelvaraEditor (VelvaraProcessor& p)
     // Above every other child, over all but the help bar; hidden until the Grains button opens it.
     grainLens.setBounds (0, 0, designWidth, 670);
     grainLens.onClose = [this] { setLensVisible (false); };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        auto& view = *grainLens.views[(size_t) i];
+        view.onLoadRequest = [this, i] { browseSample (i); };
+        view.onClearRequest = [this, i] { clearLayerSample (i); };
+        view.onFileDropped = [this, i] (const juce::File& file) { loadSampleIntoLayer (i, file); };
+    }
     content.addChildComponent (grainLens);
 
     selectLayer (0);

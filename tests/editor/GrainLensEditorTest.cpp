@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "editor/VelvaraEditor.h"
 #include "processor/VelvaraProcessor.h"
+#include "support/AudioFiles.h"
 #include "support/SyntheticMouse.h"
 
 namespace
@@ -77,4 +78,25 @@ TEST (GrainLensInEditor, ClosedLensKeepsNoReplacedSample)
     editor->setLensVisible (true);
     ASSERT_NE (editor->grainLens.views[1]->getHeldSample(), nullptr);
     EXPECT_EQ (editor->grainLens.views[1]->getHeldSample()->path, "/samples/second.wav");
+}
+
+// The lens's views load and clear their own layer, as the rows' views do.
+TEST (GrainLensInEditor, ViewsLoadAndClearTheirLayer)
+{
+    testing_support::TempFolder folder;
+    const auto file = folder.file ("Bowl.wav");
+    ASSERT_TRUE (testing_support::writeSine (file, 2, 4800, 48000.0, 330.0));
+
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+    auto& view = *editor->grainLens.views[2];
+
+    view.filesDropped ({ file.getFullPathName() }, 10, 10);
+    auto loaded = processor.samples[2].load();
+    ASSERT_NE (loaded, nullptr);
+    EXPECT_EQ (loaded->path, file.getFullPathName());
+    EXPECT_EQ (processor.samples[1].load(), nullptr);
+
+    view.menuItemChosen (2);    // "Clear"
+    EXPECT_EQ (processor.samples[2].load(), nullptr);
 }
