@@ -246,6 +246,17 @@ namespace quorvel::host
     }
    #endif
 
+    void EditorWindow::parkPointer() const
+    {
+        auto* x = static_cast<Display*> (display);
+
+        if (x == nullptr || windowId() == 0)
+            return;
+
+        XWarpPointer (x, 0, (Window) windowId(), 0, 0, 0, 0, juce::jmax (0, getWidth() - 1), juce::jmax (0, getHeight() - 1));
+        XFlush (x);
+    }
+
     juce::Image EditorWindow::captureWhenPainted (int timeoutMilliseconds) const
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMilliseconds);

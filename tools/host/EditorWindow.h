@@ -25,6 +25,10 @@ namespace quorvel::host
         // its own constraints; the height keeps the editor's current aspect.
         void setEditorWidth (int width);
 
+        // Puts the mouse pointer on the window's bottom-right pixel (an editor's resize corner), so
+        // that no control shows a hover state in a picture.
+        void parkPointer() const;
+
         // What the X server holds for the window, the plug-in's own child window included. The
         // window is redirected to off-screen storage (composite extension), so other windows and
         // the screen's edges never cut into it; without the extension it must lie wholly on the

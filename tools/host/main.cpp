@@ -240,6 +240,8 @@ namespace
             if (width > 0)
                 window.setEditorWidth (width);
 
+            window.parkPointer();
+
             // The editor is open first, so the engine publishes what it plays for the live views.
             quorvel::host::BackgroundPlayer player (*instance, noteNumbers, rate, block);
             quorvel::host::pumpMessages (juce::roundToInt (seconds * 1000.0) + 100);
