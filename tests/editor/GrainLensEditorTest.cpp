@@ -2,6 +2,7 @@
 #include "editor/VelvaraEditor.h"
 #include "processor/VelvaraProcessor.h"
 #include "support/AudioFiles.h"
+#include "support/Pictures.h"
 #include "support/SyntheticMouse.h"
 
 namespace
@@ -99,4 +100,24 @@ TEST (GrainLensInEditor, ViewsLoadAndClearTheirLayer)
 
     view.menuItemChosen (2);    // "Clear"
     EXPECT_EQ (processor.samples[2].load(), nullptr);
+}
+
+// The open lens dims the editor above the help bar and leaves the help bar as it was.
+TEST (GrainLensInEditor, CoversAllButTheHelpBar)
+{
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+    editor->setVisible (true);
+
+    const auto closed = quorveltest::renderComponent (*editor);
+    editor->setLensVisible (true);
+    const auto open = quorveltest::renderComponent (*editor);
+    quorveltest::savePicture (open, "editor-lens-open.png");
+
+    // Around the lens's panel: the dimmed editor.
+    for (auto p : { juce::Point<int> (5, 300), juce::Point<int> (1242, 300), juce::Point<int> (40, 20), juce::Point<int> (600, 666) })
+        EXPECT_LT (open.getPixelAt (p.x, p.y).getBrightness(), closed.getPixelAt (p.x, p.y).getBrightness() * 0.5f + 0.01f) << p.toString();
+
+    for (int x : { 5, 300, 1240 })
+        EXPECT_EQ (open.getPixelAt (x, 683), closed.getPixelAt (x, 683)) << x;
 }
