@@ -183,6 +183,10 @@ VelvaraEditor::Backdrop::Backdrop (VelvaraEditor& owner, const char* name)
     : editor (&owner), pictureName (name)
 {
     setInterceptsMouseClicks (false, false);
+
+    // Every pixel is painted opaque: the cached copy can then be an RGB image, copied rather than
+    // blended on each paint of the editor, and nothing behind it is painted.
+    setOpaque (true);
     setBufferedToImage (true);
 }
 
