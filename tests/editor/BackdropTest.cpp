@@ -219,3 +219,39 @@ TEST (Backdrop, CachedPictureAfterASelectionMatchesAFreshOne)
             different += near (after.getPixelAt (x, y), expected.getPixelAt (x, y)) ? 0 : 1;
     EXPECT_EQ (different, 0);
 }
+
+// Narrower backdrops drop the subtitle below 900 units and the wordmark below 680, keeping the mark
+// 12 units from the right edge. Painted without the picture, the band is even from left to right
+// wherever nothing is printed.
+TEST (Backdrop, NarrowHeaders)
+{
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+
+    auto printedIn = [] (const juce::Image& image, int x0, int x1)
+    {
+        for (int y = 6; y < 30; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (image.getPixelAt (x, y) != image.getPixelAt (x0, y))
+                    return true;
+        return false;
+    };
+
+    struct Case { int width; bool subtitle, wordmark; };
+    for (auto c : { Case { 1248, true, true }, Case { 900, true, true }, Case { 899, false, true },
+                    Case { 680, false, true }, Case { 679, false, false } })
+    {
+        VelvaraEditor::Backdrop bare (*editor, "no_such_picture");
+        bare.setBounds (0, 0, c.width, 696);
+        juce::Image image (juce::Image::ARGB, c.width, 696, true);
+        {
+            juce::Graphics g (image);
+            bare.paint (g);
+        }
+
+        EXPECT_EQ (printedIn (image, 150, 300), c.subtitle) << c.width;
+        EXPECT_EQ (printedIn (image, c.width - 120, c.width - 60), c.wordmark) << c.width;   // the wordmark's letters
+        EXPECT_TRUE (printedIn (image, c.width - 45, c.width - 12)) << c.width;             // the mark
+        EXPECT_FALSE (printedIn (image, c.width - 11, c.width - 2)) << c.width;
+    }
+}
