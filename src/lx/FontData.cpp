@@ -193,6 +193,56 @@ namespace lx
             return copyIfUsable (out, total);
         }
 
+       #if JUCE_WINDOWS
+        // GDI sizes a face by its OS/2 Windows ascent and descent, FreeType by the hhea ones, and
+        // JUCE scales a font's height to that sum: the same font height drew smaller glyphs on
+        // Windows wherever the two differ. Giving GDI the hhea values makes them match.
+        void useHheaMetricsForGdi (juce::MemoryBlock& sfnt) noexcept
+        {
+            auto* bytes = static_cast<uint8_t*> (sfnt.getData());
+            const auto size = sfnt.getSize();
+            const auto hhea = findTable (bytes, size, tag ("hhea"));
+
+            if (hhea.size < 8)
+                return;
+
+            const auto ascender = (int16_t) read16 (hhea.data + 4);
+            const auto descender = (int16_t) read16 (hhea.data + 6);
+
+            if (ascender <= 0 || descender > 0)
+                return;
+
+            for (uint32_t i = 0; i < read16 (bytes + 4); ++i)
+            {
+                auto* record = bytes + 12 + 16 * i;
+
+                if (read32 (record) != tag ("OS/2"))
+                    continue;
+
+                const auto offset = read32 (record + 8), length = read32 (record + 12);
+
+                if (length < 78 || ! inRange (offset, length, size))
+                    return;
+
+                auto* os2 = bytes + offset;
+                write16 (os2 + 74, (uint16_t) ascender);
+                write16 (os2 + 76, (uint16_t) -descender);
+
+                uint32_t sum = 0;
+
+                for (size_t b = 0; b < length; b += 4)
+                {
+                    uint8_t word[4] = {};
+                    std::memcpy (word, os2 + b, std::min<size_t> (4, length - b));
+                    sum += read32 (word);
+                }
+
+                write32 (record + 4, sum);
+                return;
+            }
+        }
+       #endif
+
        #if JUCE_LINUX || JUCE_BSD
         // The platform's own loader has the last word: FreeType must open the face and find a charmap.
         bool freeTypeOpens (const juce::MemoryBlock& sfnt)
@@ -231,10 +281,14 @@ namespace lx
 
     juce::Typeface::Ptr createTypefaceFromFontData (const void* data, size_t size)
     {
-        const auto sfnt = unpackFontData (data, size);
+        auto sfnt = unpackFontData (data, size);
 
         if (sfnt.isEmpty())
             return nullptr;
+
+       #if JUCE_WINDOWS
+        useHheaMetricsForGdi (sfnt);
+       #endif
 
        #if JUCE_LINUX || JUCE_BSD
         if (! freeTypeOpens (sfnt))

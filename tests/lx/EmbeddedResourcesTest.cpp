@@ -37,7 +37,9 @@ namespace
         NamedCase { nullptr, false }));
 
     //==============================================================================
-    struct FaceCase { lx::FontFace face; const char* family; const char* style; };
+    // JUCE's Windows typefaces from memory take the font's full name and no style (GDI finds the
+    // face by that name); FreeType gives the family and the style.
+    struct FaceCase { lx::FontFace face; const char* family; const char* style; const char* fullName; };
 
     class EmbeddedFace : public ::testing::TestWithParam<FaceCase> {};
 
@@ -45,8 +47,12 @@ namespace
     {
         const auto typeface = lx::createTypeface (GetParam().face);
         ASSERT_NE (typeface, nullptr);
+       #if JUCE_WINDOWS
+        EXPECT_EQ (typeface->getName(), GetParam().fullName);
+       #else
         EXPECT_EQ (typeface->getName(), GetParam().family);
         EXPECT_EQ (typeface->getStyle(), GetParam().style);
+       #endif
 
         juce::GlyphArrangement text;
         text.addLineOfText (juce::Font (typeface).withHeight (20.0f), "Quorvel", 0.0f, 20.0f);
@@ -57,23 +63,30 @@ namespace
     }
 
     INSTANTIATE_TEST_SUITE_P (Faces, EmbeddedFace, ::testing::Values (
-        FaceCase { lx::FontFace::archivoLight,   "Archivo Light",  "Regular" },
-        FaceCase { lx::FontFace::archivoRegular, "Archivo",        "Regular" },
-        FaceCase { lx::FontFace::archivoMedium,  "Archivo Medium", "Regular" },
-        FaceCase { lx::FontFace::archivoItalic,  "Archivo",        "Italic" },
-        FaceCase { lx::FontFace::soraLight,      "Sora Light",     "Regular" },
-        FaceCase { lx::FontFace::soraRegular,    "Sora",           "Regular" },
-        FaceCase { lx::FontFace::soraMedium,     "Sora Medium",    "Regular" },
-        FaceCase { lx::FontFace::soraSemiBold,   "Sora SemiBold",  "Regular" },
-        FaceCase { lx::FontFace::monoRegular,    "JetBrains Mono", "Regular" },
-        FaceCase { lx::FontFace::monoMedium,     "JetBrains Mono", "Medium" }));
+        FaceCase { lx::FontFace::archivoLight,   "Archivo Light",  "Regular", "Archivo Light" },
+        FaceCase { lx::FontFace::archivoRegular, "Archivo",        "Regular", "Archivo Regular" },
+        FaceCase { lx::FontFace::archivoMedium,  "Archivo Medium", "Regular", "Archivo Medium" },
+        FaceCase { lx::FontFace::archivoItalic,  "Archivo",        "Italic",  "Archivo Italic" },
+        FaceCase { lx::FontFace::soraLight,      "Sora Light",     "Regular", "Sora Light" },
+        FaceCase { lx::FontFace::soraRegular,    "Sora",           "Regular", "Sora Regular" },
+        FaceCase { lx::FontFace::soraMedium,     "Sora Medium",    "Regular", "Sora Medium" },
+        FaceCase { lx::FontFace::soraSemiBold,   "Sora SemiBold",  "Regular", "Sora SemiBold" },
+        FaceCase { lx::FontFace::monoRegular,    "JetBrains Mono", "Regular", "JetBrains Mono Regular" },
+        FaceCase { lx::FontFace::monoMedium,     "JetBrains Mono", "Medium",  "JetBrains Mono Medium" }));
 
     TEST (EmbeddedFaces, SharedAccessorsHoldTheirFaces)
     {
+       #if JUCE_WINDOWS
+        EXPECT_EQ (lx::archivoRegularTypeface()->getName(), "Archivo Regular");
+        EXPECT_EQ (lx::archivoMediumTypeface()->getName(), "Archivo Medium");
+        EXPECT_EQ (lx::archivoItalicTypeface()->getName(), "Archivo Italic");
+        EXPECT_EQ (lx::monoRegularTypeface()->getName(), "JetBrains Mono Regular");
+       #else
         EXPECT_EQ (lx::archivoRegularTypeface()->getName(), "Archivo");
         EXPECT_EQ (lx::archivoMediumTypeface()->getName(), "Archivo Medium");
         EXPECT_EQ (lx::archivoItalicTypeface()->getStyle(), "Italic");
         EXPECT_EQ (lx::monoRegularTypeface()->getName(), "JetBrains Mono");
+       #endif
         EXPECT_EQ (lx::archivoRegularTypeface().get(), lx::archivoRegularTypeface().get());
     }
 

@@ -42,8 +42,13 @@ namespace
     {
         EXPECT_EQ (lx::soraFont (12.0f, 7).getTypefacePtr()->getName(), "Sora SemiBold");
         EXPECT_EQ (lx::soraFont (12.0f, -2).getTypefacePtr()->getName(), "Sora Light");
+       #if JUCE_WINDOWS    // full names, no styles (see EmbeddedResourcesTest)
+        EXPECT_EQ (lx::soraFont (12.0f, 1).getTypefacePtr()->getName(), "Sora Regular");
+        EXPECT_EQ (lx::monoFont (12.0f, true).getTypefacePtr()->getName(), "JetBrains Mono Medium");
+       #else
         EXPECT_EQ (lx::soraFont (12.0f, 1).getTypefacePtr()->getName(), "Sora");
         EXPECT_EQ (lx::monoFont (12.0f, true).getTypefacePtr()->getStyle(), "Medium");
+       #endif
         EXPECT_EQ (lx::archivoLightFont (12.0f).getTypefacePtr()->getName(), "Archivo Light");
 
         const auto caption = lx::captionFont (20.0f);
