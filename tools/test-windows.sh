@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the Windows module (MinGW-w64) and the Windows quorvel-host, then checks them the
-# way a Windows host meets the module: Wine runs the Windows host, which loads the Windows module,
-# and its answers are compared with the Linux module's through the Linux host. A failed check
-# fails the script; the last line is the summary.
+# Cross-builds the Windows module (MinGW-w64), the Windows quorvel-host and the Windows unit tests,
+# then checks them the way a Windows host meets the module: Wine runs the Windows host, which loads
+# the Windows module, and its answers are compared with the Linux module's through the Linux host;
+# the unit tests run under Wine too. A failed check fails the script; the last line is the summary.
 #
 #   tools/test-windows.sh      Windows build in build/win64, Linux build in build/test (BUILD_DIR)
 #
@@ -22,8 +22,8 @@ win="${WIN_BUILD_DIR:-$root/build/win64}"
 linux="${BUILD_DIR:-$root/build/test}"
 
 cmake -S "$root" -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DQUORVEL_MINGW_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=OFF >/dev/null
-cmake --build "$win" --target Quorvel_VST3 quorvel-host
+    -DQUORVEL_MINGW_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=ON >/dev/null
+cmake --build "$win" --target Quorvel_VST3 quorvel-host QuorvelTests
 
 # The Linux side: the plain test build's module and host (tools/test.sh builds them first).
 cmake -S "$root" -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TESTS=ON -DQUORVEL_SANITIZER= >/dev/null
@@ -73,7 +73,7 @@ check()
 
     if [ "$status" -eq 0 ]; then
         echo "PASS  $name"
-        grep '^RMS ' "$log" | sed 's/^/      /' || true
+        grep -E '^RMS |^\[  PASSED' "$log" | sed 's/^/      /' || true
         passed=$((passed + 1))
     else
         echo "FAIL  $name"
@@ -172,6 +172,23 @@ note_as_on_linux()
     (cd "$work" && "$linuxHost" compare "linux-$format.f32" "windows-$format.f32" --tolerance 1e-5)
 }
 
+# The unit tests, built for Windows, under Wine with a display (the kit's fonts and pictures,
+# the widgets, the processor and the engine as the Windows module runs them). Left out: a test
+# counting JUCE's desktop windows while a file dialog is open, which on Windows is the system's
+# own dialog.
+unit_tests_under_wine()
+{
+    "$wineserver" -w
+    (cd "$work" && xvfb-run -a -s "-screen 0 1600x1000x24" "$wine" "$win/tests/QuorvelTests.exe" \
+        --gtest_filter='-EditorShell.ClosesWithAMenuAndAFileDialogOpen' | tr -d '\r' >unit.log)
+    "$wineserver" -w
+    grep -E '^\[  (PASSED|FAILED)  \]' "$work/unit.log"
+    if grep -q '^\[  FAILED  \]' "$work/unit.log"; then
+        return 1
+    fi
+    grep -q '^\[  PASSED  \]' "$work/unit.log"
+}
+
 # The editor in a window of its own under Xvfb, drawn, then closed with the instance.
 editor_opens_and_closes()
 {
@@ -192,6 +209,7 @@ for format in wav flac ogg; do
     check "a note from a ${format^^} sample at the Linux level" note_as_on_linux "$format"
 done
 check "editor opened in a window and closed" editor_opens_and_closes
+check "unit tests of the Windows build" unit_tests_under_wine
 
 echo "Windows checks: $((SECONDS - checksStarted)) s; module: $winBundle"
 echo "Windows: $passed passed, $failed failed"

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
-#include <X11/Xlib.h>
+#ifndef _WIN32
+ #include <X11/Xlib.h>
+#endif
 
 namespace
 {
     // The plug-in's code opens windows (menus, dialogs, editors on the desktop) as a plug-in does,
     // so it leaves Xlib to the host: without a window manager Xlib reports harmless errors
     // (BadAtom and friends) and would exit the process.
+   #ifndef _WIN32
     int ignoreXErrors (Display*, XErrorEvent*) { return 0; }
+   #endif
 
     // Keeps JUCE's message manager alive for the whole run, as a host would.
     struct JuceEnvironment : ::testing::Environment
@@ -21,8 +25,10 @@ namespace
 
 int main (int argc, char** argv)
 {
+   #ifndef _WIN32
     XInitThreads();
     XSetErrorHandler (ignoreXErrors);
+   #endif
 
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
