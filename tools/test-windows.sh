@@ -178,15 +178,13 @@ note_as_on_linux()
 # own dialog.
 unit_tests_under_wine()
 {
+    local status=0
     "$wineserver" -w
     (cd "$work" && xvfb-run -a -s "-screen 0 1600x1000x24" "$wine" "$win/tests/QuorvelTests.exe" \
-        --gtest_filter='-EditorShell.ClosesWithAMenuAndAFileDialogOpen' | tr -d '\r' >unit.log)
+        --gtest_filter='-EditorShell.ClosesWithAMenuAndAFileDialogOpen' >unit.log 2>&1) || status=$?
     "$wineserver" -w
-    grep -E '^\[  (PASSED|FAILED)  \]' "$work/unit.log"
-    if grep -q '^\[  FAILED  \]' "$work/unit.log"; then
-        return 1
-    fi
-    grep -q '^\[  PASSED  \]' "$work/unit.log"
+    tr -d '\r' <"$work/unit.log" | grep -E '^\[  (PASSED|FAILED)  \]|Failure$|^  |^Expected|Which is' | head -60 || true
+    [ "$status" -eq 0 ] && grep -q '^\[  PASSED  \]' "$work/unit.log" && ! grep -q '^\[  FAILED  \]' "$work/unit.log"
 }
 
 # The editor in a window of its own under Xvfb, drawn, then closed with the instance.
