@@ -172,16 +172,14 @@ note_as_on_linux()
     (cd "$work" && "$linuxHost" compare "linux-$format.f32" "windows-$format.f32" --tolerance 1e-5)
 }
 
-# The unit tests, built for Windows, under Wine with a display (the kit's fonts and pictures,
-# the widgets, the processor and the engine as the Windows module runs them). Left out: a test
-# counting JUCE's desktop windows while a file dialog is open, which on Windows is the system's
-# own dialog.
+# The unit tests of the kit (its fonts and pictures as Windows loads and draws them) and the
+# engine, built for Windows, under Wine with a display.
 unit_tests_under_wine()
 {
     local status=0
     "$wineserver" -w
     (cd "$work" && xvfb-run -a -s "-screen 0 1600x1000x24" "$wine" "$win/tests/QuorvelTests.exe" \
-        --gtest_filter='-EditorShell.ClosesWithAMenuAndAFileDialogOpen' >unit.log 2>&1) || status=$?
+        >unit.log 2>&1) || status=$?
     "$wineserver" -w
     tr -d '\r' <"$work/unit.log" | grep -E '^\[  (PASSED|FAILED)  \]|Failure$|^  |^Expected|Which is' | head -60 || true
     [ "$status" -eq 0 ] && grep -q '^\[  PASSED  \]' "$work/unit.log" && ! grep -q '^\[  FAILED  \]' "$work/unit.log"
@@ -207,7 +205,7 @@ for format in wav flac ogg; do
     check "a note from a ${format^^} sample at the Linux level" note_as_on_linux "$format"
 done
 check "editor opened in a window and closed" editor_opens_and_closes
-check "unit tests of the Windows build" unit_tests_under_wine
+check "unit tests of the kit and the engine on Windows" unit_tests_under_wine
 
 echo "Windows checks: $((SECONDS - checksStarted)) s; module: $winBundle"
 echo "Windows: $passed passed, $failed failed"

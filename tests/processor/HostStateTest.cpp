@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 #include <map>
-#ifndef _WIN32
- #include <sys/stat.h>
-#endif
+#include <sys/stat.h>
 #include "processor/VelvaraProcessor.h"
 #include "support/AudioFiles.h"
 
@@ -645,10 +643,8 @@ TEST (HostState, SamplePathsThatCannotBeLoadedEmptyTheirLayer)
     ASSERT_TRUE (gone.deleteFile());
     ASSERT_TRUE (folder.file ("folder.wav").createDirectory());
     ASSERT_TRUE (folder.file ("noise.wav").replaceWithText ("not audio at all"));
-   #ifndef _WIN32
     const auto fifo = folder.file ("pipe.wav");
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
-   #endif
 
     struct Case { const char* name; juce::String path; };
     const Case cases[] = {
@@ -657,9 +653,7 @@ TEST (HostState, SamplePathsThatCannotBeLoadedEmptyTheirLayer)
         { "other system",     "C:\\Samples\\good.wav" },
         { "directory",        folder.file ("folder.wav").getFullPathName() },
         { "unreadable",       folder.file ("noise.wav").getFullPathName() },
-       #ifndef _WIN32
         { "FIFO",             fifo.getFullPathName() },
-       #endif
     };
 
     // The relative path names a real file from where the host happens to run.

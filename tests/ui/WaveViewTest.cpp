@@ -1,6 +1,4 @@
-#ifndef _WIN32
- #include <sys/stat.h>
-#endif
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include "processor/EngineFixture.h"
@@ -187,11 +185,7 @@ TEST (SampleFileNames, NamesComeFromTheFileNameOnThisSystem)
         { "/home/me/loops.v2/pad",         "pad",            "pad" },          // a dot in the folder only
         { "/home/me/take.one.flac",        "take.one.flac",  "take.one" },
         { "relative/dir/snare.aif",        "snare.aif",      "snare" },       // never handed to juce::File
-       #if JUCE_WINDOWS
-        { "C:\\Samples\\hat.wav",          "hat.wav",        "hat" },
-       #else
         { "C:\\Samples\\hat.wav",          "C:\\Samples\\hat.wav", "C:\\Samples\\hat" },
-       #endif
     };
 
     for (const auto& c : cases)
@@ -240,9 +234,7 @@ TEST_F (WaveViewFixture, ClicksMenuAndDrops)
     const auto folder = temp.file ("folder.wav");
     folder.createDirectory();
     const auto pipe = temp.file ("pipe.wav");
-   #ifndef _WIN32    // no named pipes in a Windows folder: there the path names nothing, refused too
     ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
-   #endif
     const auto real = temp.file ("real.wav");
     ASSERT_TRUE (testing_support::writeSine (real, 1, 100, 48000.0, 440.0));
 
