@@ -246,6 +246,19 @@ namespace quorvel::host
     }
    #endif
 
+   #if JUCE_WINDOWS
+    void EditorWindow::parkPointer() const
+    {
+        auto* window = (HWND) windowId();
+
+        if (window == nullptr)
+            return;
+
+        POINT corner { juce::jmax (0, getWidth() - 1), juce::jmax (0, getHeight() - 1) };
+        ClientToScreen (window, &corner);
+        SetCursorPos (corner.x, corner.y);
+    }
+   #else
     void EditorWindow::parkPointer() const
     {
         auto* x = static_cast<Display*> (display);
@@ -256,6 +269,7 @@ namespace quorvel::host
         XWarpPointer (x, 0, (Window) windowId(), 0, 0, 0, 0, juce::jmax (0, getWidth() - 1), juce::jmax (0, getHeight() - 1));
         XFlush (x);
     }
+   #endif
 
     juce::Image EditorWindow::captureWhenPainted (int timeoutMilliseconds) const
     {
