@@ -205,28 +205,10 @@ TEST (EditorShell, ClosesWithAMenuAndAFileDialogOpen)
 
     auto& desktop = juce::Desktop::getInstance();
     const int windowsBefore = desktop.getNumComponents();
-    int menuResults = 0, chooserResults = 0;
-    bool editorSeen = false;
-    juce::Component::SafePointer<VelvaraEditor> safe (editor.get());
 
-    juce::PopupMenu menu;
-    menu.addItem (1, "One");
-    menu.addItem (2, "Two");
-    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&editor->randomButton),
-                        [safe, &menuResults, &editorSeen] (int)
-                        {
-                            ++menuResults;
-                            editorSeen = editorSeen || safe != nullptr;
-                        });
-
-    editor->fileChooser = std::make_unique<juce::FileChooser> ("Load a sample", juce::File(), "*", false);
-    editor->fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                      [safe, &chooserResults, &editorSeen] (const juce::FileChooser&)
-                                      {
-                                          ++chooserResults;
-                                          editorSeen = editorSeen || safe != nullptr;
-                                      });
-
+    // The editor's own menu and sample dialog, whose answers would reach back into it.
+    editor->showRandomMenu();
+    editor->browseSample (0);
     testing_support::pumpMessages (200);
     EXPECT_EQ (desktop.getNumComponents(), windowsBefore + 2) << "the menu and the dialog are open";
 
@@ -234,8 +216,6 @@ TEST (EditorShell, ClosesWithAMenuAndAFileDialogOpen)
     testing_support::pumpMessages (200);
 
     EXPECT_EQ (processor.editorsOpen.load(), 0);
-    EXPECT_FALSE (editorSeen);
-    EXPECT_LE (menuResults, 1);
-    EXPECT_LE (chooserResults, 1);
+    EXPECT_EQ (processor.samples[0].load(), nullptr);
     EXPECT_EQ (desktop.getNumComponents(), windowsBefore - 1);
 }
