@@ -218,31 +218,15 @@ namespace velvara::ui
     {
         const auto bounds = getLocalBounds().toFloat();
         const auto x0 = bounds.getX(), y0 = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
+        const auto scale = lx::physicalPixelScale (g);
 
-        lx::drawSurface (g, bounds, 1.0f, 1);
+        // Surface, grid and waveform change only with the sample, the size and the display scale:
+        // they are drawn once into an image at physical resolution and blitted on every paint.
+        if (! waveformImage.isValid() || std::abs (scale - imageScale) > 0.01f)
+            renderBackground (scale);
 
-        {
-            // The dotted grid: seven columns and the centre row, one dot every four pixels.
-            juce::Graphics::ScopedSaveState state (g);
-            g.reduceClipRegion (bounds.getSmallestIntegerContainer());
-            juce::RectangleList<float> dots;
-
-            for (int i = 1; i <= 7; ++i)
-            {
-                const auto x = (float) juce::roundToInt (x0 + (float) i * w / 8.0f);
-
-                for (auto y = y0; y < y0 + h; y += 4.0f)
-                    dots.addWithoutMerging ({ x, y, 1.0f, 1.0f });
-            }
-
-            const auto rowY = (float) juce::roundToInt (y0 + h / 2.0f);
-
-            for (auto x = x0; x < x0 + w; x += 4.0f)
-                dots.addWithoutMerging ({ x, rowY, 1.0f, 1.0f });
-
-            g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x12));
-            g.fillRectList (dots);
-        }
+        g.setOpacity (1.0f);
+        g.drawImage (waveformImage, bounds, juce::RectanglePlacement::stretchToFit);
 
         g.reduceClipRegion (juce::Rectangle<float> (x0 + 1.0f, y0 + 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f))
                                 .toNearestInt());
@@ -268,26 +252,50 @@ namespace velvara::ui
         }
     }
 
+    void WaveView::renderBackground (float scale)
+    {
+        const auto w = (float) getWidth(), h = (float) getHeight();
+        const auto bounds = juce::Rectangle<float> (w, h);
+
+        imageScale = scale;
+        waveformImage = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (w * scale)),
+                                     juce::jmax (1, juce::roundToInt (h * scale)), true);
+        juce::Graphics g (waveformImage);
+        g.addTransform (juce::AffineTransform::scale (scale));
+
+        lx::drawSurface (g, bounds, 1.0f, 1);
+
+        // The dotted grid: seven columns and the centre row, one dot every four pixels.
+        juce::RectangleList<float> dots;
+
+        for (int i = 1; i <= 7; ++i)
+        {
+            const auto x = (float) juce::roundToInt ((float) i * w / 8.0f);
+
+            for (auto y = 0.0f; y < h; y += 4.0f)
+                dots.addWithoutMerging ({ x, y, 1.0f, 1.0f });
+        }
+
+        const auto rowY = (float) juce::roundToInt (h / 2.0f);
+
+        for (auto x = 0.0f; x < w; x += 4.0f)
+            dots.addWithoutMerging ({ x, rowY, 1.0f, 1.0f });
+
+        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x12));
+        g.fillRectList (dots);
+
+        if (heldSample != nullptr && ! peaks.empty())
+        {
+            g.reduceClipRegion (juce::Rectangle<float> (1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f)).toNearestInt());
+            const auto area = juce::Rectangle<float> (2.0f, 2.0f, juce::jmax (0.0f, w - 4.0f), juce::jmax (0.0f, h - 4.0f));
+            drawPeakColumns (g, area, reduceToColumns (peaks, area.getWidth()), lx::layerColour (layer), 1.0f, 0.64f);
+        }
+    }
+
     void WaveView::paintWaveform (juce::Graphics& g, juce::Rectangle<float> bounds)
     {
         const auto x0 = bounds.getX(), y0 = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
         const auto colour = lx::layerColour (layer);
-        const auto scale = lx::physicalPixelScale (g);
-
-        // The waveform is drawn once per sample, size and display scale, then only blitted.
-        if (! waveformImage.isValid() || std::abs (scale - imageScale) > 0.01f)
-        {
-            imageScale = scale;
-            waveformImage = juce::Image (juce::Image::ARGB, juce::jmax (1, juce::roundToInt (w * scale)),
-                                         juce::jmax (1, juce::roundToInt (h * scale)), true);
-            juce::Graphics ig (waveformImage);
-            ig.addTransform (juce::AffineTransform::scale (scale));
-            const auto area = juce::Rectangle<float> (2.0f, 2.0f, juce::jmax (0.0f, w - 4.0f), juce::jmax (0.0f, h - 4.0f));
-            drawPeakColumns (ig, area, reduceToColumns (peaks, area.getWidth()), colour, 1.0f, 0.64f);
-        }
-
-        g.setOpacity (1.0f);
-        g.drawImage (waveformImage, bounds, juce::RectanglePlacement::stretchToFit);
 
         // The read window: where the engine reads now, widened by the spray.
         float position, spray, scan = 0.0f, scanPhase = 0.0f;
@@ -343,7 +351,10 @@ namespace velvara::ui
 
         const auto barHeight = large ? juce::jmax (0.1f * h, 5.0f) : juce::jmax (0.09f * h, 3.0f);
         const auto thickness = large ? 2.0f : 1.4f;
-        const auto c = large ? 2.8f : 1.9f;
+        const auto scale = lx::physicalPixelScale (g);
+
+        if (headSprites.empty() || std::abs (scale - spriteScale) > 0.01f)
+            renderHeadSprites (scale);
 
         for (int j = 0; j < shown; ++j)
         {
@@ -378,13 +389,57 @@ namespace velvara::ui
             });
 
             // The head: an arrow pointing the way the grain reads, and a bright dot.
-            const auto x = x0 + fractionalPart (grain.start + done) * w;
-            const auto d = grain.reversed ? -1.0f : 1.0f;
-            g.drawLine (x, y, x - 2.0f * c * d, y - 1.5f * c, 1.0f);
-            g.drawLine (x, y, x - 2.0f * c * d, y + 1.5f * c, 1.0f);
+            paintHead (g, x0 + fractionalPart (grain.start + done) * w, y, strength, grain.reversed);
+        }
+    }
 
-            g.setColour (atAlpha (light, juce::jmin (strength + 0.2f, 1.0f)));
-            g.fillEllipse (x - c, y - c, 2.0f * c, 2.0f * c);
+    // A head is a pre-rendered mark blitted on whole physical pixels: hundreds of small
+    // anti-aliased paths per paint would cost far more. The marks are composed in advance for
+    // sixteen strengths; drawing the arrow and then the dot over the view gives the same pixels as
+    // drawing the composed mark, and a strength step of 0.047 does not show.
+    void WaveView::paintHead (juce::Graphics& g, float x, float y, float strength, bool reversed)
+    {
+        const auto level = juce::jlimit (0, headLevels - 1, juce::roundToInt ((strength - 0.3f) / 0.7f * (float) (headLevels - 1)));
+        const auto& sprite = headSprites[(size_t) ((reversed ? headLevels : 0) + level)];
+        const auto place = juce::AffineTransform::translation ((float) juce::roundToInt ((x + spriteOrigin.x) * spriteScale),
+                                                               (float) juce::roundToInt ((y + spriteOrigin.y) * spriteScale))
+                               .scaled (1.0f / spriteScale);
+
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (sprite, place);
+    }
+
+    // Each mark: an arrow pointing back along the way the grain reads, in the layer's colour at the
+    // strength, and the bright dot over it, centred on the head.
+    void WaveView::renderHeadSprites (float scale)
+    {
+        spriteScale = scale;
+        const auto c = markSize();
+        const auto colour = lx::layerColour (layer);
+        const auto reach = 2.0f * c + 1.0f;
+        spriteOrigin = { -reach, -(1.5f * c + 1.0f) };
+        const auto width = juce::jmax (1, (int) std::ceil (2.0f * reach * scale) + 1);
+        const auto height = juce::jmax (1, (int) std::ceil (-2.0f * spriteOrigin.y * scale) + 1);
+
+        headSprites.clear();
+
+        for (int i = 0; i < 2 * headLevels; ++i)
+        {
+            const auto d = i >= headLevels ? -1.0f : 1.0f;
+            const auto strength = 0.3f + 0.7f * (float) (i % headLevels) / (float) (headLevels - 1);
+
+            juce::Image sprite (juce::Image::ARGB, width, height, true);
+            {
+                juce::Graphics g (sprite);
+                g.addTransform (juce::AffineTransform::scale (scale).translated (-spriteOrigin.x * scale, -spriteOrigin.y * scale));
+                g.setColour (atAlpha (colour, strength));
+                g.drawLine (0.0f, 0.0f, -2.0f * c * d, -1.5f * c, 1.0f);
+                g.drawLine (0.0f, 0.0f, -2.0f * c * d, 1.5f * c, 1.0f);
+                g.setColour (atAlpha (light, juce::jmin (strength + 0.2f, 1.0f)));
+                g.fillEllipse (-c, -c, 2.0f * c, 2.0f * c);
+            }
+
+            headSprites.push_back (std::move (sprite));
         }
     }
 

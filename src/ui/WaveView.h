@@ -98,6 +98,11 @@ namespace velvara::ui
         }
 
     private:
+        float markSize() const noexcept     { return large ? 2.8f : 1.9f; }
+        static constexpr int headLevels = 16;
+        void renderBackground (float scale);
+        void renderHeadSprites (float scale);
+        void paintHead (juce::Graphics& g, float x, float y, float strength, bool reversed);
         void paintWaveform (juce::Graphics& g, juce::Rectangle<float> bounds);
         void paintGrains (juce::Graphics& g, juce::Rectangle<float> bounds);
         void paintLoadInvitation (juce::Graphics& g, juce::Rectangle<float> bounds);
@@ -114,6 +119,9 @@ namespace velvara::ui
         std::vector<float> peaks;
         juce::Image waveformImage;
         float imageScale = 0.0f;
+        std::vector<juce::Image> headSprites;     // forward marks by strength, then reversed ones
+        juce::Point<float> spriteOrigin;           // where a mark's top-left lies from its head
+        float spriteScale = 0.0f;
         bool dragHover = false;
         std::atomic<float>* sprayValue = nullptr;
 

@@ -293,3 +293,40 @@ TEST_F (FeedFixture, TheLensViewsFollowOnlyWhileItIsShown)
     tick();
     EXPECT_EQ (editor->grainLens.views[2]->getHeldSample(), nullptr);
 }
+
+// With nothing new from the engine, the processor or the mouse, a step repaints nothing at all.
+TEST_F (FeedFixture, AnIdleStepRepaintsNothing)
+{
+    processor.samples[1].store (engine_tests::makeSine (4800));
+    auto& s = nextSnapshot();
+    addGrain (s, 1);
+    s.sounding = 1;
+    publish();
+
+    for (int i = 0; i < 3; ++i)
+        tick();
+
+    tick (0.5);     // gone stale: the last changes
+    tick();
+
+    std::vector<std::pair<juce::Component*, quorveltest::RepaintCounter*>> counters;
+    std::function<void (juce::Component&)> watch = [&] (juce::Component& c)
+    {
+        for (auto* child : c.getChildren())
+        {
+            if (child->isVisible() && ! child->getBounds().isEmpty())
+                counters.push_back ({ child, &quorveltest::RepaintCounter::install (*child) });
+
+            watch (*child);
+        }
+    };
+    watch (editor->content);
+    ASSERT_GT (counters.size(), 100u);
+
+    for (int i = 0; i < 5; ++i)
+        tick();
+
+    for (auto& [component, counter] : counters)
+        EXPECT_EQ (counter->take(), 0) << component->getName() << " " << typeid (*component).name()
+                                       << " at " << component->getBoundsInParent().toString();
+}
