@@ -24,23 +24,22 @@ namespace
         bool routes (int e) const noexcept     { return destination[(size_t) e] > 0 && depth[(size_t) e] != 0.0f; }
     };
 
-    Routing readRouting (juce::AudioProcessorValueTreeState& state)
+    Routing readRouting (const VelvaraEditor::LiveInputs& inputs)
     {
-        const auto raw = [&state] (const juce::String& id)
+        const auto valueOf = [] (const std::atomic<float>* value)
         {
-            const auto* value = state.getRawParameterValue (id);
             return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
         };
 
         Routing routing;
 
-        for (int e = 0; e < velvara::numEnvelopes; ++e)
+        for (size_t e = 0; e < (size_t) velvara::numEnvelopes; ++e)
         {
-            routing.destination[(size_t) e] = (int) raw (velvara::envParamId (e, "dest"));
-            routing.depth[(size_t) e] = raw (velvara::envParamId (e, "depth"));
+            routing.destination[e] = (int) valueOf (inputs.envDestination[e]);
+            routing.depth[e] = valueOf (inputs.envDepth[e]);
         }
 
-        routing.pathOn = raw ("path_on") > 0.5f;
+        routing.pathOn = valueOf (inputs.pathOn) > 0.5f;
         return routing;
     }
 
@@ -68,7 +67,7 @@ namespace
 // morph knobs' lock while the path drives the point, and the info line.
 void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
 {
-    const auto routing = readRouting (processorRef.apvts);
+    const auto routing = readRouting (getLiveInputs());
     const auto* snapshot = grainFeed.snapshot;
     const bool haveSnapshot = snapshot != nullptr && snapshot->serial != 0;
 

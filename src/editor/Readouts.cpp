@@ -34,9 +34,8 @@ namespace
         return juce::String (count) + (count == 1 ? " grain" : " grains");
     }
 
-    float rawValue (VelvaraProcessor& processor, const juce::String& parameterID)
+    float valueOf (const std::atomic<float>* value)
     {
-        const auto* value = processor.apvts.getRawParameterValue (parameterID);
         return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
     }
 
@@ -75,18 +74,19 @@ void VelvaraEditor::updateReadouts()
     }
 
     // The selected layer's effect knobs are dimmed while their slot is switched off.
-    for (int slot = 0; slot < velvara::numFxSlots; ++slot)
-    {
-        const bool on = rawValue (processorRef, velvara::fxParamId (selectedLayer, slot, "type")) > 0.5f;
-        const auto prefix = velvara::fxParamId (selectedLayer, slot, "");
+    const auto& inputs = getLiveInputs();
+    const auto shownLayer = (size_t) juce::jlimit (0, 3, selectedLayer);
 
-        for (auto& entry : knobs)
-            if (entry.box->dial.parameter != nullptr && entry.box->dial.parameter->paramID.startsWith (prefix))
-                entry.box->setActive (on);
+    for (size_t slot = 0; slot < (size_t) velvara::numFxSlots; ++slot)
+    {
+        const bool on = valueOf (inputs.fxType[shownLayer][slot]) > 0.5f;
+
+        for (auto* box : inputs.fxKnobs[shownLayer][slot])
+            box->setActive (on);
     }
 
     const int sounding = live ? snapshot->sounding : 0;
-    const int voices = (int) rawValue (processorRef, "voices");
+    const int voices = (int) valueOf (inputs.voices);
     voicesReadout.setSegments ({ { "Voices  ", dimColour }, { juce::String (sounding) + " / " + juce::String (voices), valueColour } });
 
     int total = 0;

@@ -3,6 +3,7 @@
 #include "engine/SnapshotBuffer.h"
 #include "processor/ParameterIds.h"
 #include "processor/VelvaraProcessor.h"
+#include "ui/SampleFiles.h"
 
 namespace
 {
@@ -12,9 +13,14 @@ namespace
     constexpr double poolFullWindow = 1.0;
     constexpr float maxAge = 0.1f;
 
-    float rawValue (VelvaraProcessor& processor, const juce::String& parameterID)
+    const juce::String& sourceNameId (int layer)
     {
-        const auto* value = processor.apvts.getRawParameterValue (parameterID);
+        static const juce::String ids[] = { "source0name", "source1name", "source2name", "source3name" };
+        return ids[layer];
+    }
+
+    float valueOf (const std::atomic<float>* value)
+    {
         return value != nullptr ? value->load (std::memory_order_relaxed) : 0.0f;
     }
 }
@@ -80,6 +86,21 @@ void VelvaraEditor::refreshSourceBar()
 
         if (lensShown)
             grainLens.views[(size_t) i]->refresh();
+
+        const auto sample = processorRef.samples[(size_t) i].load();
+        const auto name = sample != nullptr ? velvara::ui::sampleFileName (sample->path, false)
+                                            : "Sample " + juce::String::charToString ((juce::juce_wchar) ('A' + i));
+
+        // Each setter compares before it repaints.
+        if (auto* component = sourceBar.findComponent (sourceNameId (i)))
+        {
+            if (auto* button = dynamic_cast<juce::Button*> (component))
+                button->setButtonText (name);
+            else if (auto* label = dynamic_cast<juce::Label*> (component))
+                label->setText (name, juce::dontSendNotification);
+            else if (auto* box = dynamic_cast<juce::ComboBox*> (component); box != nullptr && box->getText() != name)
+                box->setText (name, juce::dontSendNotification);
+        }
     }
 
     // The views have let go of replaced samples by now; free those nobody holds any more here,
@@ -154,7 +175,39 @@ void VelvaraEditor::readEngineSnapshot()
     morphPad.refresh (sounding);
 
     const auto n = (size_t) selectedEnvelope;
-    const bool routed = sounding && rawValue (processorRef, velvara::envParamId (selectedEnvelope, "dest")) > 0.0f
-                                 && rawValue (processorRef, velvara::envParamId (selectedEnvelope, "depth")) != 0.0f;
+    const auto& inputs = getLiveInputs();
+    const bool routed = sounding && valueOf (inputs.envDestination[n]) > 0.0f && valueOf (inputs.envDepth[n]) != 0.0f;
     envGraph.setPlayhead (routed ? std::optional<float> (snapshot.envPhase[n]) : std::nullopt);
+}
+
+const VelvaraEditor::LiveInputs& VelvaraEditor::getLiveInputs()
+{
+    if (liveInputs.ready)
+        return liveInputs;
+
+    auto& state = processorRef.apvts;
+
+    for (int e = 0; e < velvara::numEnvelopes; ++e)
+    {
+        liveInputs.envDestination[(size_t) e] = state.getRawParameterValue (velvara::envParamId (e, "dest"));
+        liveInputs.envDepth[(size_t) e] = state.getRawParameterValue (velvara::envParamId (e, "depth"));
+    }
+
+    for (int layer = 0; layer < velvara::numLayers; ++layer)
+    {
+        for (int slot = 0; slot < velvara::numFxSlots; ++slot)
+        {
+            liveInputs.fxType[(size_t) layer][(size_t) slot] = state.getRawParameterValue (velvara::fxParamId (layer, slot, "type"));
+            const auto prefix = velvara::fxParamId (layer, slot, "");
+
+            for (auto& entry : knobs)
+                if (entry.box->dial.parameter != nullptr && entry.box->dial.parameter->paramID.startsWith (prefix))
+                    liveInputs.fxKnobs[(size_t) layer][(size_t) slot].push_back (entry.box.get());
+        }
+    }
+
+    liveInputs.pathOn = state.getRawParameterValue ("path_on");
+    liveInputs.voices = state.getRawParameterValue ("voices");
+    liveInputs.ready = true;
+    return liveInputs;
 }

@@ -209,6 +209,19 @@ public:
 
     std::unique_ptr<velvara::ui::WaveView> waveViews[4];
 
+    // What the refresh step reads on every tick, looked up once on its first run.
+    struct LiveInputs
+    {
+        std::array<std::atomic<float>*, 8> envDestination {}, envDepth {};
+        std::array<std::array<std::atomic<float>*, 2>, 4> fxType {};
+        std::atomic<float>* pathOn = nullptr;
+        std::atomic<float>* voices = nullptr;
+        std::array<std::array<std::vector<velvara::ui::KnobBox*>, 2>, 4> fxKnobs;   // A, B and Mix of each slot
+        bool ready = false;
+    };
+    LiveInputs liveInputs;
+    const LiveInputs& getLiveInputs();
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelvaraEditor)
 };

@@ -36,7 +36,7 @@ namespace velvara::ui
         // Everything up to the grain records in one go, then only the grains recorded.
         static_assert (std::is_trivially_copyable_v<velvara::EngineSnapshot>);
         static_assert (std::is_standard_layout_v<velvara::EngineSnapshot>);
-        std::memcpy (&destination, &source, offsetof (velvara::EngineSnapshot, grains));
+        std::memcpy (static_cast<void*> (&destination), &source, offsetof (velvara::EngineSnapshot, grains));
         destination.grainCount = recordedGrains (source);
         std::copy_n (source.grains.begin(), destination.grainCount, destination.grains.begin());
     }

@@ -330,3 +330,45 @@ TEST_F (FeedFixture, AnIdleStepRepaintsNothing)
         EXPECT_EQ (counter->take(), 0) << component->getName() << " " << typeid (*component).name()
                                        << " at " << component->getBoundsInParent().toString();
 }
+
+TEST_F (FeedFixture, TheSourceBarNamesEachLayersSample)
+{
+    const auto withPath = [] (const juce::String& path)
+    {
+        auto data = std::make_shared<velvara::SampleData>();
+        data->buffer.setSize (2, 100);
+        data->buffer.clear();
+        data->path = path;
+        return std::shared_ptr<const velvara::SampleData> (std::move (data));
+    };
+
+    processor.samples[0].store (withPath ("/home/me/drums/kick.wav"));
+    processor.samples[1].store (withPath ("/home/me/loops.v2/pad"));
+    processor.samples[2].store (withPath ("/home/me/take.one.flac"));
+    tick();
+
+    const auto nameOf = [this] (int layer)
+    {
+        auto* c = editor->sourceBar.findComponent ("source" + juce::String (layer) + "name");
+
+        if (auto* button = dynamic_cast<juce::Button*> (c))
+            return button->getButtonText();
+
+        if (auto* label = dynamic_cast<juce::Label*> (c))
+            return label->getText();
+
+        if (auto* box = dynamic_cast<juce::ComboBox*> (c))
+            return box->getText();
+
+        return juce::String ("(none)");
+    };
+
+    EXPECT_EQ (nameOf (0), "kick");
+    EXPECT_EQ (nameOf (1), "pad");
+    EXPECT_EQ (nameOf (2), "take.one");
+    EXPECT_EQ (nameOf (3), "Sample D");
+
+    processor.clearSample (0);
+    tick();
+    EXPECT_EQ (nameOf (0), "Sample A");
+}
