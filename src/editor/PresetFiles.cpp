@@ -103,9 +103,11 @@ bool VelvaraEditor::loadPresetFile (const juce::File& file)
 
     juce::MemoryBlock data;
 
-    // The framework's parser recurses once per element level: a deeply nested file would take the
-    // host's stack down with it, so only a plain, shallow document is handed over.
+    // Only whole UTF-8 reaches the framework, whose string functions step past the end of a broken
+    // multi-byte sequence; and only a shallow document, since its parser recurses once per element
+    // level and a deeply nested file would take the host's stack down with it.
     if (! file.loadFileAsData (data)
+         || ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data.getData()), (int) data.getSize())
          || ! velvara::isShallowXml (static_cast<const char*> (data.getData()), data.getSize(), velvara::maxStateNesting))
         return fail();
 

@@ -251,14 +251,16 @@ TEST (PresetFiles, AFileThatIsNoPresetChangesNothingAndIsReported)
     writeText (e.presets.file ("deep.vlpreset"), "<PARAMS>" + juce::String::repeatedString ("<a>", 200000));
     writeText (e.presets.file ("other.vlpreset"), "<?xml version=\"1.0\"?>\r\n<SOMETHING/>");
     e.presets.file ("empty.vlpreset").create();
+    const char cutShort[] = "<PARAMS name=\"\xc3\"/>";   // a two-byte sequence missing its second byte
+    e.presets.file ("bytes.vlpreset").replaceWithData (cutShort, sizeof (cutShort) - 1);
     e.editor->refreshPresetList();
     e.editor->showCurrentProgram();
-    ASSERT_EQ (e.editor->userPresetFiles.size(), 4);
+    ASSERT_EQ (e.editor->userPresetFiles.size(), 5);
 
     const int generation = e.processor.stateGeneration;
     const auto before = stateText (e.processor);
 
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
     {
         e.warnings.clear();
         e.editor->presetBox.setSelectedId (1001 + i, juce::sendNotificationSync);
