@@ -136,11 +136,15 @@ namespace velvara::ui
         const auto newMorph = "Morph X " + fixed (processor.liveMorph[0].load(), 2)
                             + "  Y " + fixed (processor.liveMorph[1].load(), 2);
 
+        // The status strip and the footer are all that show these (the footer's sentence turns with
+        // the status); the morph text changes on every step while the path runs, so repainting the
+        // whole lens for it would redraw the panel sixty times a second.
         if (newStatus != status || newMorph != morphText)
         {
             status = newStatus;
             morphText = newMorph;
-            repaint();
+            repaint (statusStrip.getSmallestIntegerContainer());
+            repaint (footer.getSmallestIntegerContainer());
         }
     }
 
@@ -250,6 +254,19 @@ namespace velvara::ui
 
     void GrainLens::paint (juce::Graphics& g)
     {
+        // Each wave view paints an opaque surface over all but its rounded corners and its outermost
+        // unit, so nothing of the lens shows there: left out, a new snapshot (which repaints all four
+        // views) does not redraw the panel behind them.
+        for (auto& view : views)
+        {
+            if (! view->isVisible())
+                continue;
+
+            const auto r = view->getBounds();
+            g.excludeClipRegion (r.reduced (2, 10));
+            g.excludeClipRegion (r.reduced (10, 2));
+        }
+
         g.fillAll (juce::Colours::black.withAlpha (0.6f));
 
         lx::drawPanel (g, panelBounds(), {}, 1.0f);

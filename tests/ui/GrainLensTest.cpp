@@ -4,7 +4,6 @@
 #include "lx/Palette.h"
 #include "support/MessagePump.h"
 #include "support/Pictures.h"
-#include "support/RepaintCounter.h"
 #include "support/SyntheticMouse.h"
 #include "ui/GrainLens.h"
 
@@ -129,25 +128,57 @@ TEST_F (GrainLensFixture, LiveRowsStatusAndShownCount)
 
 TEST_F (GrainLensFixture, RepaintsOnlyWhatChanged)
 {
+    // Records the areas the lens asks to repaint.
+    struct AreaRecorder : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override                            { all = true; return false; }
+        bool invalidate (const juce::Rectangle<int>& r) override { area.add (r); return false; }
+        void releaseResources() override {}
+
+        juce::RectangleList<int> take()
+        {
+            EXPECT_FALSE (std::exchange (all, false));
+            return std::exchange (area, {});
+        }
+
+        juce::RectangleList<int> area;
+        bool all = false;
+    };
+
     goLive();
     lens->refresh();
-    auto& counter = quorveltest::RepaintCounter::install (*lens);
+    auto* recorder = new AreaRecorder();
+    lens->setCachedComponentImage (recorder);
+    recorder->all = false;      // installing it invalidates everything once
+    recorder->area.clear();
 
     lens->refresh();
-    EXPECT_EQ (counter.take(), 0);
+    EXPECT_TRUE (recorder->take().isEmpty());
 
-    // A row's figures alone: one repaint, of its column.
+    // A row's figures alone: its statistics column, grown by 2.
     snapshot->layers[1].size = 42.0f;
     lens->refresh();
-    EXPECT_EQ (counter.take(), 1);
+    EXPECT_EQ (recorder->take().getBounds(), juce::Rectangle<int> (22, 248, 154, 124));
 
-    // The morph point: the whole lens.
+    // The morph point: the status strip and the footer, where it and the engine's state show.
     processor.liveMorph[0] = 0.25f;
     lens->refresh();
-    EXPECT_EQ (counter.take(), 1);
+    auto area = recorder->take();
+    EXPECT_TRUE (area.containsRectangle ({ 24, 636, 1200, 26 }));
+    EXPECT_TRUE (area.containsRectangle ({ 12, 44, 1180, 24 }));
+    EXPECT_FALSE (area.intersectsRectangle ({ 24, 122, 1200, 500 }));
+
+    // The engine stopping changes the status, every row's count and the footer.
+    feed.live = false;
+    lens->refresh();
+    area = recorder->take();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE (area.containsRectangle ({ 24, velvara::ui::GrainLens::roundedRowTop (i) + 26, 150, 24 })) << i;
+    EXPECT_TRUE (area.containsRectangle ({ 24, 636, 1200, 26 }));
 
     lens->refresh();
-    EXPECT_EQ (counter.take(), 0);
+    EXPECT_TRUE (recorder->take().isEmpty());
 }
 
 TEST_F (GrainLensFixture, EscapeClosesOnlyWithoutModifiers)
