@@ -312,3 +312,43 @@ TEST_F (GrainLensFixture, Picture)
             layerColoured = image.getPixelAt (x, y) == accent;
     EXPECT_TRUE (layerColoured);
 }
+
+// The lens leaves out what lies under its wave views' opaque surfaces: the picture must be the one
+// painted in full, the lens first and each view over it, at any scale.
+TEST_F (GrainLensFixture, NothingShowsWhereTheViewsLeaveOut)
+{
+    processor.samples[1].store (sineSample ("/samples/Choir.wav"));
+    for (auto& view : lens->views)
+        view->refresh();
+
+    for (float scale : { 1.0f, 2.0f, 0.6f, 1.37f })
+    {
+        const auto leftOut = quorveltest::renderComponent (*lens, scale, juce::Colour (0xff303438));
+
+        juce::Image full (juce::Image::ARGB, leftOut.getWidth(), leftOut.getHeight(), true);
+        {
+            juce::Graphics g (full);
+            g.fillAll (juce::Colour (0xff303438));
+            g.addTransform (juce::AffineTransform::scale (scale));
+
+            for (auto& view : lens->views)
+                view->setVisible (false);
+            lens->paintEntireComponent (g, false);
+
+            for (auto& view : lens->views)
+            {
+                view->setVisible (true);
+                juce::Graphics::ScopedSaveState state (g);
+                g.setOrigin (view->getPosition());
+                g.reduceClipRegion (view->getLocalBounds());
+                view->paintEntireComponent (g, false);
+            }
+        }
+
+        int different = 0;
+        for (int y = 0; y < full.getHeight(); ++y)
+            for (int x = 0; x < full.getWidth(); ++x)
+                different += full.getPixelAt (x, y) == leftOut.getPixelAt (x, y) ? 0 : 1;
+        EXPECT_EQ (different, 0) << scale;
+    }
+}
