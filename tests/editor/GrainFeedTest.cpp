@@ -372,3 +372,42 @@ TEST_F (FeedFixture, TheSourceBarNamesEachLayersSample)
     tick();
     EXPECT_EQ (nameOf (0), "Sample A");
 }
+
+// The real engine: a held note publishes snapshots, and one step later the feed, the wave view
+// and the readouts show exactly what the newest one says.
+TEST (GrainFeedEngine, ViewsMatchTheEnginesSnapshot)
+{
+    engine_tests::Engine engine;
+    engine.set ("l1_density", 120.0f);
+    engine.set ("l1_size", 200.0f);
+    engine.load (0, engine_tests::makeSine (48000));
+
+    auto editor = openEditor (engine.processor);
+    editor->timerCallback();
+    EXPECT_FALSE (editor->grainFeed.live);
+
+    engine.play (60, 512);
+    engine.run (48000 / 4);
+    editor->timerCallback();
+
+    const auto& feed = editor->grainFeed;
+    ASSERT_TRUE (feed.live);
+    const auto& s = *feed.snapshot;
+    EXPECT_EQ (s.serial, engine.processor.snapshots->current().serial);
+    EXPECT_EQ (s.sounding, 1);
+    ASSERT_GT (s.grainCount, 0);
+
+    int inLayer0 = 0;
+
+    for (int i = 0; i < s.grainCount; ++i)
+        inLayer0 += s.grains[(size_t) i].layer == 0 ? 1 : 0;
+
+    EXPECT_EQ ((int) feed.layerGrains[0].size(), inLayer0);
+    EXPECT_EQ ((int) feed.layerGrains[0].size(), s.grainCount) << "only layer A has a sample";
+    EXPECT_EQ (s.layers[0].activeGrains, s.grainCount);
+
+    EXPECT_EQ (editor->waveViews[0]->getHeldSample(), engine.processor.samples[0].load());
+    EXPECT_EQ (editor->waveViews[0]->shownGrainCount(), juce::jmin (96, inLayer0));
+    EXPECT_EQ (editor->grainsButton.getButtonText(), juce::String (s.grainCount) + (s.grainCount == 1 ? " grain" : " grains"));
+    EXPECT_EQ (editor_tests::textOf (editor->voicesReadout), "Voices  1 / 4");
+}
