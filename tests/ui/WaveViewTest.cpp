@@ -211,7 +211,9 @@ TEST_F (WaveViewFixture, ClicksMenuAndDrops)
 
     const auto clearEnabled = [this]
     {
-        for (juce::PopupMenu::MenuItemIterator it (view->buildMenu()); it.next();)
+        const auto menu = view->buildMenu();
+
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
             if (it.getItem().itemID == 2)
                 return it.getItem().isEnabled;
 
