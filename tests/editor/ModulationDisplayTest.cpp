@@ -147,3 +147,39 @@ TEST_F (ModulationFixture, InfoLineRules)
     editor->updateModulationDisplay (&editor->grainsButton);
     EXPECT_EQ (editor->infoReadout.getSegments().front().text, "Reverb Mix  ");
 }
+
+// The knob in use wins over every modulation: here the one with the keyboard focus, which needs
+// the editor in a window. A compact knob is never taken as the knob in use.
+TEST_F (ModulationFixture, TheFocusedKnobSpeaksUnlessCompact)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+
+    route (0, reverbMix, 0.5f);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    auto& size = *knobOf ("rev_size").box;
+    ASSERT_FALSE (size.isCompact());
+    size.dial.setWantsKeyboardFocus (true);
+    size.dial.grabKeyboardFocus();
+
+    // Another test's window on the same display may hold the focus at this moment.
+    if (! size.dial.hasKeyboardFocus (false))
+        GTEST_SKIP() << "the window did not get the keyboard focus";
+
+    tick();
+    EXPECT_EQ (textOf (editor->infoReadout), size.label + "  " + size.valueText());
+    EXPECT_EQ (editor->infoReadout.getSegments().size(), 1u);
+
+    // Layer A is selected, so its row's level knob is compact.
+    auto& level = *knobOf (velvara::layerParamId (0, "level")).box;
+    ASSERT_TRUE (level.isCompact());
+    level.dial.setWantsKeyboardFocus (true);
+    level.dial.grabKeyboardFocus();
+    ASSERT_TRUE (level.dial.hasKeyboardFocus (false));
+    tick();
+    EXPECT_EQ (editor->infoReadout.getSegments().front().text, "Reverb Mix  ");
+
+    editor->removeFromDesktop();
+}
