@@ -9,7 +9,8 @@
 // The editor's 16 ms refresh step on the message thread. With every grain pool full (4 voices x 4
 // layers x 64 grains: the 1024 a snapshot records) and the grain lens open, each step takes a new
 // snapshot and marks the four small and four large wave views for repainting; the painted variant
-// adds the paint of those eight views that follows. The idle step sees nothing new.
+// adds the paint of those eight views that follows (argument: pixels per design unit). The idle
+// step sees nothing new.
 namespace
 {
     std::shared_ptr<const velvara::SampleData> makeSample (int layer)
@@ -95,17 +96,19 @@ namespace
             editor->timerCallback();
         }
 
-        void paintViews (juce::Image& small, juce::Image& large)
+        void paintViews (juce::Image& small, juce::Image& large, float scale)
         {
             for (auto& view : editor->waveViews)
             {
                 juce::Graphics g (small);
+                g.addTransform (juce::AffineTransform::scale (scale));
                 view->paintEntireComponent (g, false);
             }
 
             for (auto& view : editor->grainLens.views)
             {
                 juce::Graphics g (large);
+                g.addTransform (juce::AffineTransform::scale (scale));
                 view->paintEntireComponent (g, false);
             }
         }
@@ -128,15 +131,16 @@ BENCHMARK (BM_RefreshStepFullPools)->Unit (benchmark::kMicrosecond);
 static void BM_RefreshStepFullPoolsPainted (benchmark::State& state)
 {
     BusyEditor busy (true);
-    juce::Image small (juce::Image::ARGB, 230, 52, true), large (juce::Image::ARGB, 1042, 120, true);
+    const auto scale = (int) state.range (0);
+    juce::Image small (juce::Image::ARGB, 230 * scale, 52 * scale, true), large (juce::Image::ARGB, 1042 * scale, 120 * scale, true);
 
     for (auto _ : state)
     {
         busy.step (true);
-        busy.paintViews (small, large);
+        busy.paintViews (small, large, (float) scale);
     }
 }
-BENCHMARK (BM_RefreshStepFullPoolsPainted)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_RefreshStepFullPoolsPainted)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
 
 static void BM_RefreshStepIdle (benchmark::State& state)
 {

@@ -154,15 +154,17 @@ void VelvaraEditor::readEngineSnapshot()
 
     const bool lensShown = grainLens.isVisible();
 
+    // A view without a sample draws nothing of the feed, so it is left alone.
     if ((grains && snapshot.serial != lastGrainSerial) || grains != hadGrains)
     {
         for (auto& view : waveViews)
-            if (view != nullptr)
+            if (view != nullptr && view->getHeldSample() != nullptr)
                 view->repaint();
 
         if (lensShown)
             for (auto& view : grainLens.views)
-                view->repaint();
+                if (view->getHeldSample() != nullptr)
+                    view->repaint();
     }
 
     lastGrainSerial = snapshot.serial;

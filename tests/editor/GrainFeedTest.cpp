@@ -126,10 +126,10 @@ TEST_F (FeedFixture, PoolFullForOneSecondAfterEachDrop)
 
 TEST_F (FeedFixture, WaveViewsRepaintOncePerNewSerialAndOnceWhenGrainsStop)
 {
-    editor->waveViews[2] = std::make_unique<velvara::ui::WaveView> (processor, 2, editor->grainFeed, false);
-    editor->waveViews[2]->setBounds (0, 0, 230, 52);
-    editor->content.addAndMakeVisible (*editor->waveViews[2]);
+    processor.samples[2].store (engine_tests::makeSine (4800));
+    tick();
     auto& repaints = quorveltest::RepaintCounter::install (*editor->waveViews[2]);
+    auto& emptyView = quorveltest::RepaintCounter::install (*editor->waveViews[3]);
 
     tick();
     EXPECT_EQ (repaints.take(), 0);
@@ -143,6 +143,8 @@ TEST_F (FeedFixture, WaveViewsRepaintOncePerNewSerialAndOnceWhenGrainsStop)
         tick();
         EXPECT_EQ (repaints.take(), 0) << "no new serial";
     }
+
+    EXPECT_EQ (emptyView.take(), 0) << "a view without a sample shows nothing of the feed";
 
     tick (0.4);
     EXPECT_EQ (repaints.take(), 1) << "gone stale: the grains disappear once";
@@ -272,6 +274,8 @@ TEST_F (FeedFixture, TheLensViewsFollowOnlyWhileItIsShown)
     editor->setLensVisible (true);
     EXPECT_NE (editor->grainLens.views[0]->getHeldSample(), nullptr);
 
+    processor.samples[1].store (engine_tests::makeSine (4800));
+    tick();
     auto& lensView = *editor->grainLens.views[1];
     auto& repaints = quorveltest::RepaintCounter::install (lensView);
 
