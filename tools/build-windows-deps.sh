@@ -101,7 +101,7 @@ trap 'rm -rf "$work"' EXIT
 staging="$prefix"
 rm -rf "$staging"
 started=$SECONDS
-jobs="$(nproc)"
+jobs="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
 # Fetches the newest source version that the archive actually serves (a mirror may list a
 # version it no longer has) and unpacks it with Debian's patches applied.
