@@ -7,9 +7,9 @@
 #   tools/test-windows.sh      Windows build in build/win64, Linux build in build/test (BUILD_DIR)
 #
 # The Windows module lands in build/win64/Quorvel_artefacts/Release/VST3/Brisklane Quorvel.vst3.
-# Measured from a cold ccache and an empty library cache with two build jobs: about 2 min for
-# the libraries, 12 min for the module and host, 1 min of checks; with ccache and the cached
-# libraries about 2 min in all.
+# Measured on two cores without ccache and with an empty library cache: 48 s for the libraries,
+# 8 min for the module, the host and the unit tests, 25 s of checks (8.5 min in all); with ccache
+# and the cached libraries under a minute.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/install-packages.sh" windows

@@ -5,7 +5,8 @@
 # plain build it cross-builds the Windows module and checks it under Wine (tools/test-windows.sh,
 # build/win64; its own summary line says "Windows: N passed, N failed"). The full
 # suite runs last, so its summary is the last line. (Measured from a cold ccache with two build
-# jobs: about 10 min for the plain build, 5 and 4.5 min for the two sanitizer builds, 3 min of tests.)
+# jobs: about 10 min for the plain build, 8.5 min for the Windows module and its checks, 5 and
+# 4.5 min for the two sanitizer builds, 3 min of tests.)
 #
 #   tools/test.sh                     everything
 #   QUORVEL_FAST=1 tools/test.sh      the plain build's tests and the Windows checks only
