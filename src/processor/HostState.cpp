@@ -1,9 +1,9 @@
 #include "processor/VelvaraProcessor.h"
 
 #include <cmath>
-#include <filesystem>
 #include <optional>
 
+#include "platform/Platform.h"
 #include "processor/XmlNesting.h"
 
 // The state tree: the parameter tree's own children, then SHAPES, SAMPLES and VARY.
@@ -51,18 +51,6 @@ namespace
         child.setProperty (valueProperty, juce::jlimit ((double) range.start, (double) range.end, number), nullptr);
     }
 
-    // A stored path is opened only when it is absolute here (a state saved on another system is
-    // not) and names a regular file: a FIFO or device named like an audio file would block the host.
-    bool isLoadableSampleFile (const juce::File& file)
-    {
-        const auto fullPath = file.getFullPathName();
-
-        if (fullPath.isEmpty())
-            return false;
-
-        std::error_code error;
-        return std::filesystem::is_regular_file (std::filesystem::path (fullPath.toStdString()), error);
-    }
 
     // The XML text of a host block as the framework's reader takes it (nothing when its header
     // refuses the block), checked before it reaches the framework: it must be whole UTF-8, since
@@ -265,7 +253,9 @@ VelvaraProcessor::IncomingSample VelvaraProcessor::readIncomingSample (int layer
 
     const juce::File file (path);
 
-    if (isLoadableSampleFile (file))
+    // Opened only when it names a regular file: a FIFO or device named like an audio file would
+    // block the host.
+    if (velvara::platform::isRegularFile (file))
         incoming.record = decodeSample (file);
 
     return incoming;

@@ -1,6 +1,6 @@
 #include "ui/SampleFiles.h"
 
-#include <filesystem>
+#include "platform/Platform.h"
 
 namespace velvara::ui
 {
@@ -27,12 +27,7 @@ namespace velvara::ui
 
     bool isRegularFile (const juce::String& path)
     {
-        if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
-            return false;
-
-        std::error_code error;
-        const auto fullPath = juce::File (path).getFullPathName();
-        return std::filesystem::is_regular_file (std::filesystem::path (fullPath.toStdString()), error);
+        return juce::File::isAbsolutePath (path) && platform::isRegularFile (juce::File (path));
     }
 
     juce::String firstRegularFile (const juce::StringArray& paths)
