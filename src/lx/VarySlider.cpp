@@ -72,7 +72,9 @@ namespace lx
 
     void VarySlider::mouseDoubleClick (const juce::MouseEvent& e)
     {
-        if (e.mods.isAltDown() && canVary() && isEnabled())
+        // Unlike the drag, clearing needs no enabled slider: a disabled knob still shows its ring,
+        // and this is the way to take it off.
+        if (e.mods.isAltDown() && canVary())
         {
             if (onVaryBegin != nullptr)
                 onVaryBegin();

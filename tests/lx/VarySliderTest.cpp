@@ -140,7 +140,7 @@ TEST (VarySlider, UnvariedParametersStayPlainSliders)
     }
 }
 
-TEST (VarySlider, DisabledSliderStartsNoVaryEdit)
+TEST (VarySlider, DisabledSliderStartsNoVaryDragButCanBeCleared)
 {
     BoundSlider s;
     s.setDepth (0.2f);
@@ -148,10 +148,17 @@ TEST (VarySlider, DisabledSliderStartsNoVaryEdit)
 
     s.mouse.down ({ 30, 30 }, SyntheticMouse::alt());
     EXPECT_FALSE (s.slider.varyDragging);
-    s.mouse.doubleClick ({ 30, 30 }, SyntheticMouse::alt());
+    s.mouse.drag ({ 30, 10 }, SyntheticMouse::alt());
+    s.mouse.up ({ 30, 10 }, SyntheticMouse::alt());
     EXPECT_FLOAT_EQ (s.depth(), 0.2f);
     EXPECT_EQ (s.begins, 0);
     EXPECT_EQ (s.edits, 0);
+
+    // The ring still shows on a disabled knob, so Alt-double-click still takes it off.
+    s.mouse.doubleClick ({ 30, 30 }, SyntheticMouse::alt());
+    EXPECT_EQ (s.depth(), 0.0f);
+    EXPECT_EQ (s.begins, 1);
+    EXPECT_EQ (s.edits, 1);
 }
 
 TEST (VarySlider, APressDuringAStaleDragEndsItFirst)
