@@ -2,6 +2,7 @@
 
 #include "lx/HelpBar.h"
 #include "lx/IconButton.h"
+#include "lx/VarySlider.h"
 #include "support/Pictures.h"
 #include "support/RepaintCounter.h"
 
@@ -77,15 +78,22 @@ TEST (HelpBar, GathersHelpFromTheControlAndItsAncestors)
     EXPECT_EQ (lx::gatherHelp (&t.button, &t.top), (Help { "Reverb Amount", "Rev Mix", "" }));
 }
 
-TEST (HelpBar, FindsTheTooltipsOfIconButtons)
+TEST (HelpBar, FindsTheTooltipsOfIconButtonsAndVarySliders)
 {
-    // The icon button's tooltip is juce::Button's own: one tooltip client, so the walk sees it.
+    // Their tooltips are the framework base's own: one tooltip client each, so the walk sees them.
     Tree t;
     lx::IconButton dice (lx::iconDice, "Randomise");
     dice.setTooltip ("Roll every section");
     t.panel.addAndMakeVisible (dice);
 
     EXPECT_EQ (lx::gatherHelp (&dice, &t.top), (Help { "Randomise", "Roll every section", "" }));
+
+    lx::VarySlider knob;
+    knob.setName ("Spray");
+    knob.setTooltip ("Alt-drag to vary");
+    t.panel.addAndMakeVisible (knob);
+
+    EXPECT_EQ (lx::gatherHelp (&knob, &t.top).text, "Alt-drag to vary");
 }
 
 TEST (HelpBar, NothingOutsideTheEditor)

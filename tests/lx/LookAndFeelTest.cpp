@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "lx/EmbeddedResources.h"
+#include "lx/Fonts.h"
 #include "lx/LayoutLookAndFeel.h"
 #include "lx/LookAndFeel.h"
 #include "lx/PropertyKeys.h"
@@ -138,6 +139,43 @@ TEST (LookAndFeel, FontsComeFromTheEmbeddedFaces)
     EXPECT_EQ (look.getTypefaceForFont (juce::Font (12.0f)).get(), regular);
     EXPECT_EQ (look.getTypefaceForFont (juce::Font (12.0f, juce::Font::bold)).get(), medium);
     EXPECT_EQ (look.getTypefaceForFont (juce::Font (12.0f, juce::Font::italic)).get(), lx::archivoItalicTypeface().get());
+}
+
+TEST (LookAndFeel, MenuSectionHeadingsKeepTheEmbeddedFace)
+{
+    // The framework boldens the menu font for headings, which drops the embedded face; the preset
+    // box's "Factory" and "User" headings must come out in Archivo Medium all the same.
+    lx::LookAndFeel look (accent);
+    const juce::Rectangle<int> area (0, 0, 160, 24);
+
+    auto render = [&] (std::function<void (juce::Graphics&)> draw)
+    {
+        juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+        juce::Graphics g (image);
+        draw (g);
+        return image;
+    };
+
+    const auto heading = render ([&] (juce::Graphics& g) { look.drawPopupMenuSectionHeader (g, area, "Factory"); });
+    const auto expected = render ([&] (juce::Graphics& g)
+    {
+        g.setColour (juce::Colour (0xffa09689));
+        g.setFont (lx::makeFont (lx::archivoMediumTypeface(), 13.5f, juce::Font::bold));
+        g.drawFittedText ("Factory", 12, 0, area.getWidth() - 16, (int) (area.getHeight() * 0.8f),
+                          juce::Justification::bottomLeft, 1);
+    });
+
+    int inked = 0, differing = 0;
+
+    for (int y = 0; y < area.getHeight(); ++y)
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            inked += heading.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+            differing += heading.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+        }
+
+    EXPECT_GT (inked, 50);
+    EXPECT_EQ (differing, 0);
 }
 
 TEST (LookAndFeel, SliderTextBoxIsMonospacedWithoutFrame)
