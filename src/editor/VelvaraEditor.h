@@ -161,6 +161,7 @@ public:
     juce::TextButton randomButton { "Random" };
     std::vector<std::unique_ptr<lx::IconButton>> diceButtons;
     lx::SourceBar sourceBar { buildSourceItems() };
+    std::unique_ptr<velvara::ui::WaveView> waveViews[4];
     std::unique_ptr<velvara::ui::LayerBadge> layerBadges[4];
     std::unique_ptr<velvara::ui::Readout> layerMixReadouts[4];
     std::unique_ptr<velvara::ui::Readout> padMixReadouts[4];
@@ -206,8 +207,6 @@ public:
     std::unique_ptr<velvara::EngineSnapshot> feedSnapshot = std::make_unique<velvara::EngineSnapshot>();
     // Seconds on a steady clock; empty: the framework's high-resolution counter. Tests set it.
     std::function<double()> refreshClock;
-
-    std::unique_ptr<velvara::ui::WaveView> waveViews[4];
 
     // What the refresh step reads on every tick, looked up once on its first run.
     struct LiveInputs

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <gtest/gtest.h>
 #include "editor/Backdrop.h"
 #include "editor/EditorSize.h"
@@ -151,6 +152,34 @@ TEST (EditorShell, BuiltAsTheDesignSays)
     EXPECT_TRUE (editor->randomScopes.layers && editor->randomScopes.fx && editor->randomScopes.morph
                  && editor->randomScopes.envelopes);
     EXPECT_FALSE (editor->randomScopes.global || editor->randomScopes.amp || editor->randomScopes.output);
+}
+
+// Members are built in declaration order and torn down in reverse: the attachments before the
+// controls they bind, every child (the row views too) before the content, the content before the
+// feed the views read and the look they draw with.
+TEST (EditorShell, MembersAreDeclaredInTheirTeardownOrder)
+{
+    VelvaraProcessor processor;
+    auto e = openEditor (processor);
+
+    const auto at = [] (const auto& member) { return reinterpret_cast<std::uintptr_t> (&member); };
+
+    const std::pair<const char*, std::uintptr_t> members[] = {
+        { "lookAndFeel", at (e->lookAndFeel) },     { "grainFeed", at (e->grainFeed) },
+        { "content", at (e->content) },             { "backdrop", at (e->backdrop) },
+        { "presetBox", at (e->presetBox) },         { "randomButton", at (e->randomButton) },
+        { "diceButtons", at (e->diceButtons) },     { "sourceBar", at (e->sourceBar) },
+        { "waveViews", at (e->waveViews) },         { "layerBadges", at (e->layerBadges) },
+        { "padMixReadouts", at (e->padMixReadouts) }, { "morphPad", at (e->morphPad) },
+        { "pathModeButtons", at (e->pathModeButtons) }, { "layerTabs", at (e->layerTabs) },
+        { "envGraph", at (e->envGraph) },           { "helpBar", at (e->helpBar) },
+        { "grainLens", at (e->grainLens) },         { "knobs", at (e->knobs) },
+        { "controls", at (e->controls) },           { "buttonAttachments", at (e->buttonAttachments) },
+        { "comboAttachments", at (e->comboAttachments) }, { "fileChooser", at (e->fileChooser) },
+    };
+
+    for (size_t i = 1; i < std::size (members); ++i)
+        EXPECT_LT (members[i - 1].second, members[i].second) << members[i - 1].first << " before " << members[i].first;
 }
 
 // The design scales uniformly from the top-left corner; a window of another aspect shows the
