@@ -1,5 +1,6 @@
 #include "editor/HeaderFixture.h"
 #include "editor/HeaderTitle.h"
+#include "engine/Shape.h"
 #include "lx/Brand.h"
 #include "lx/LayoutLookAndFeel.h"
 #include "lx/PropertyKeys.h"
@@ -141,4 +142,42 @@ TEST (HeaderPictures, TheHeaderAndThePresetMenu)
     testing_support::pumpMessages (20);
     holder.setLookAndFeel (nullptr);
     e.editor->setLookAndFeel (nullptr);
+}
+
+// A program or a preset file changes shapes that no attachment carries: the next refresh step
+// brings them into the pad and the graph, and the box names the current program without choosing
+// it again.
+TEST (Header, AChosenProgramOrPresetFileReachesTheShapeViews)
+{
+    OpenEditor e;
+    auto& ed = *e.editor;
+    ed.selectEnvelope (2);
+
+    const auto viewsShowTheProcessor = [&]
+    {
+        return velvara::formatPointList (ed.morphPad.getPath()) == velvara::formatPointList (e.processor.getMorphPath())
+            && velvara::formatPointList (ed.envGraph.getShape()) == velvara::formatPointList (e.processor.getEnvelopeShape (2));
+    };
+
+    e.processor.randomise ({ false, false, true, true, false, false, false });
+    const auto file = e.presets.file ("Shapes.vlpreset");
+    ASSERT_TRUE (ed.savePresetTo (file));
+
+    int chosen = 0;
+    const auto choose = ed.presetBox.onChange;
+    ed.presetBox.onChange = [&] { ++chosen; choose(); };
+
+    ed.presetBox.setSelectedId (6, juce::sendNotificationSync);
+    ASSERT_FALSE (viewsShowTheProcessor());
+    ed.timerCallback();
+    EXPECT_TRUE (viewsShowTheProcessor());
+    EXPECT_EQ (e.processor.getCurrentProgram(), 5);
+
+    ed.presetBox.setSelectedId (1001, juce::sendNotificationSync);
+    ASSERT_FALSE (viewsShowTheProcessor());
+    ed.timerCallback();
+    EXPECT_TRUE (viewsShowTheProcessor());
+    EXPECT_EQ (ed.presetBox.getSelectedId(), 6);
+    EXPECT_EQ (chosen, 2);
+    EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
 }
