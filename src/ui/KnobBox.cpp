@@ -42,6 +42,7 @@ namespace velvara::ui
 
         dial.addListener (this);
         dial.addMouseListener (this, false);
+        dial.addComponentListener (this);
         addAndMakeVisible (dial);
         getProperties().set (lx::keys::parameterID, parameterID);
     }
@@ -50,6 +51,7 @@ namespace velvara::ui
     {
         dial.removeListener (this);
         dial.removeMouseListener (this);
+        dial.removeComponentListener (this);
         attachment.reset();
     }
 
@@ -150,4 +152,5 @@ namespace velvara::ui
     void KnobBox::sliderValueChanged (juce::Slider*)             { repaint(); }
     void KnobBox::sliderDragStarted (juce::Slider*)              { repaint(); }
     void KnobBox::sliderDragEnded (juce::Slider*)                { repaint(); }
+    void KnobBox::componentEnablementChanged (juce::Component&)  { repaint(); }
 }

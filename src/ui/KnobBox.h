@@ -11,7 +11,8 @@ namespace velvara::ui
     // The labelled cell around one dial: owns the dial and its parameter attachment, draws the
     // caption under the knob and, in compact mode, a value pill under the caption.
     class KnobBox : public juce::Component,
-                    private juce::Slider::Listener
+                    private juce::Slider::Listener,
+                    private juce::ComponentListener
     {
     public:
         KnobBox (juce::AudioProcessorValueTreeState& state, const juce::String& parameterID,
@@ -54,6 +55,8 @@ namespace velvara::ui
         void sliderValueChanged (juce::Slider*) override;
         void sliderDragStarted (juce::Slider*) override;
         void sliderDragEnded (juce::Slider*) override;
+        // The caption dims with the dial, so switching the dial redraws the box as well.
+        void componentEnablementChanged (juce::Component&) override;
 
         bool showsEnabled() const;
 

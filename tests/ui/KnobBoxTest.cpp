@@ -5,6 +5,7 @@
 #include "lx/VaryBinding.h"
 #include "processor/VelvaraProcessor.h"
 #include "support/Pictures.h"
+#include "support/RepaintCounter.h"
 #include "support/SyntheticMouse.h"
 #include "ui/KnobBox.h"
 
@@ -145,4 +146,25 @@ TEST (KnobBox, ActiveFlag)
     box.setActive (true);
     EXPECT_TRUE (box.dial.active);
     EXPECT_EQ (box.getProperties()["lxParameterID"].toString(), "l1_fx1a");
+}
+
+// The caption is drawn dim while the dial is switched off (the morph knobs while the path runs):
+// switching the dial must redraw the caption too, not only the knob.
+TEST (KnobBox, CaptionRedrawsWhenTheDialIsSwitchedOnOrOff)
+{
+    VelvaraProcessor processor;
+    KnobBox box (processor.apvts, "morph_x", "Morph X", 1);
+    box.setBounds (0, 0, 99, 70);
+    box.setVisible (true);
+    auto& repaints = quorveltest::RepaintCounter::install (box);
+    const auto caption = juce::Rectangle<float> (0.0f, box.labelY(), 99.0f, 12.0f).toNearestInt();
+
+    for (const bool enabled : { false, true })
+    {
+        box.dial.setEnabled (enabled);
+        EXPECT_TRUE (repaints.takeAreas().intersects (caption)) << "enabled " << enabled;
+    }
+
+    box.dial.setEnabled (true);
+    EXPECT_TRUE (repaints.takeAreas().isEmpty());
 }
