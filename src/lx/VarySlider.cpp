@@ -33,7 +33,8 @@ namespace lx
             if (onVaryBegin != nullptr)
                 onVaryBegin();
 
-            repaint();
+            // The parent may show the depth in place of the value from the press on.
+            repaintWithParent();
             return;
         }
 

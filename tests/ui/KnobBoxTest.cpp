@@ -81,8 +81,13 @@ TEST (KnobBox, PillShowsTheDepthDuringAVaryDrag)
     box.setCompact (true);
     ASSERT_TRUE (lx::vary::bind (box.dial, processor.varyModel, "l1_size", {}));
 
+    box.setVisible (true);
+    auto& repaints = quorveltest::RepaintCounter::install (box);
+
+    // The pill turns to the depth at the press, before the mouse moves.
     SyntheticMouse mouse (box.dial);
     mouse.down ({ 20, 20 }, SyntheticMouse::alt());
+    EXPECT_TRUE (repaints.takeAreas().intersects (box.pillBounds().getSmallestIntegerContainer()));
 
     struct Step { float up; juce::String text; };
     const Step steps[] = {
