@@ -31,7 +31,8 @@ namespace
                      "       quorvel-host state <module.vst3> [--in FILE] [--out FILE] [--program N] [--set ID=VALUE]...\n"
                      "       quorvel-host tone <out.wav|.flac|.ogg> [--seconds S] [--frequency HZ]\n"
                      "       quorvel-host note <module.vst3> <out.f32> --sample FILE [--set ID=VALUE]...\n"
-                     "       quorvel-host compare <a.f32> <b.f32> [--tolerance T]\n";
+                     "       quorvel-host compare <a.f32> <b.f32> [--tolerance T]\n"
+                     "LAYER is 1 to 4 (A to D).\n";
         return 2;
     }
 
@@ -143,6 +144,10 @@ namespace
             else if (a == "--sample")
             {
                 const int layer = next().getIntValue();
+
+                if (layer < 1 || layer > 4)
+                    return usage();
+
                 samples.emplace_back (layer, argumentFile (next()));
             }
             else return usage();
@@ -206,6 +211,10 @@ namespace
             else if (a == "--sample")
             {
                 const int layer = next().getIntValue();
+
+                if (layer < 1 || layer > 4)
+                    return usage();
+
                 samples.emplace_back (layer, argumentFile (next()));
             }
             else return usage();
