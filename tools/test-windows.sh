@@ -185,15 +185,18 @@ unit_tests_under_wine()
     [ "$status" -eq 0 ] && grep -q '^\[  PASSED  \]' "$work/unit.log" && ! grep -q '^\[  FAILED  \]' "$work/unit.log"
 }
 
-# The editor in a window of its own under Xvfb, drawn, then closed with the instance.
+# The editor in a window of its own under Xvfb, drawn, then closed with the instance. While a
+# note plays from a sample its live views (grains, voices, the morph path) keep changing the
+# window, as on Linux; a window that stays as first painted shows an idle engine.
 editor_opens_and_closes()
 {
     "$wineserver" -w
-    xvfb-run -a -s "-screen 0 1600x1000x24" \
-        "$wine" "$winHost" screenshot "$winBundle" "$work/editor-windows.png" --notes 60 --seconds 1 \
-        | tr -d '\r' | tee "$work/editor.log"
+    (cd "$work" && xvfb-run -a -s "-screen 0 1600x1000x24" \
+        "$wine" "$winHost" screenshot "$winBundle" editor-windows.png --sample 1 tone.wav --notes 60 --seconds 1 \
+        | tr -d '\r' | tee editor.log)
     "$wineserver" -w
     grep -q 'editor-windows.png: 1248 x 696$' "$work/editor.log"
+    grep -Eq '^Live views: [1-9][0-9]* pixels changed' "$work/editor.log"
 }
 
 check "exports InitDll, ExitDll, GetPluginFactory and needs no MinGW DLL" exports_are_the_entry_points
@@ -204,7 +207,7 @@ check "state from Linux restores on Windows and back" state_round_trip
 for format in wav flac ogg; do
     check "a note from a ${format^^} sample at the Linux level" note_as_on_linux "$format"
 done
-check "editor opened in a window and closed" editor_opens_and_closes
+check "editor opened in a window, live while a note plays, and closed" editor_opens_and_closes
 check "unit tests of the kit and the engine on Windows" unit_tests_under_wine
 
 echo "Windows checks: $((SECONDS - checksStarted)) s; module: $winBundle"

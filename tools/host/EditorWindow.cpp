@@ -164,6 +164,11 @@ namespace quorvel::host
         if (width <= 0 || height <= 0)
             return {};
 
+        // JUCE's Windows windows pass their repaints on only at a display's vertical blank, and
+        // Wine's DXGI has none (WaitForVBlank fails): after its first paint the editor's window
+        // would never change under Wine. Painting everything now shows what the editor holds.
+        RedrawWindow (window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+
         auto* source = GetDC (window);
         auto* memory = CreateCompatibleDC (source);
         BITMAPINFO info {};

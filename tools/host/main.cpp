@@ -9,6 +9,7 @@
 //   quorvel-host classes | state | tone | note | compare ...   (see CrossChecks.h)
 //
 // screenshot needs a display (xvfb-run -a); the window is read off screen, so it may be larger than the screen.
+// With notes it also tells how many pixels the live views changed a quarter of a second later.
 
 #include <iostream>
 #ifndef _WIN32
@@ -42,6 +43,21 @@ namespace
     }
 
     using SampleList = std::vector<std::pair<int, juce::File>>;
+
+    int changedPixels (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds())
+            return a.getWidth() * a.getHeight();
+
+        int changed = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    ++changed;
+
+        return changed;
+    }
 
     // The program first, then the samples through the state, as reopening a project does.
     void prepareInstance (juce::AudioPluginInstance& instance, int program, const SampleList& samples)
@@ -262,6 +278,15 @@ namespace
                 std::cerr << "Could not read the window's pixels (" << bounds.getWidth() << " x " << bounds.getHeight()
                           << "); without the composite extension it must lie wholly on the screen\n";
                 return 1;
+            }
+
+            // While notes play the live views move: a window that stays the same shows none of it.
+            if (! noteNumbers.isEmpty())
+            {
+                quorvel::host::pumpMessages (250);
+                const auto later = window.capture();
+                std::cout << "Live views: " << (later.isValid() ? changedPixels (image, later) : 0)
+                          << " pixels changed in 0.25 s\n";
             }
         }
 
