@@ -144,7 +144,9 @@ void VelvaraEditor::stepPreset (int step)
         return;
     }
 
-    presetBox.setSelectedId (id, juce::sendNotificationAsync);
+    // Chosen at once: a pending notification would find the box put back on the current program by
+    // the refresh timer whenever the state changed just before, and the step would be lost.
+    presetBox.setSelectedId (id, juce::sendNotificationSync);
 }
 
 void VelvaraEditor::savePresetFile()

@@ -111,6 +111,7 @@ TEST_P (PresetStepping, WrapsThroughTheFactoryPrograms)
     e.editor->showCurrentProgram();
 
     e.editor->stepPreset (c.step);
+    e.editor->timerCallback();      // the refresh timer, which sees the new state, may come first
     testing_support::pumpMessages (30);
 
     EXPECT_EQ (e.processor.getCurrentProgram(), c.expectedProgram);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <cstdlib>
+#include <iostream>
 
 #include "platform/FileChooserLaunch.h"
 #include "platform/Platform.h"
@@ -36,33 +37,48 @@ TEST (Platform, OnlyRegularFilesCountAsFiles)
         EXPECT_EQ (velvara::platform::isRegularFile (c.file), c.regular) << c.file.getFullPathName();
 }
 
+namespace
+{
+    // Launches a load dialog whose helper the user cancels at once; the diagnostics go to stderr.
+    bool dialogLeavesTheWorkingFolder()
+    {
+        // A stand-in for the desktop's dialog helper. The framework moves the process into the
+        // dialog's folder before starting it.
+        testing_support::TempFolder temp;
+        const auto helper = temp.file ("bin").getChildFile ("zenity");
+        helper.getParentDirectory().createDirectory();
+
+        if (! helper.replaceWithText ("#!/bin/sh\nexit 1\n") || ::chmod (helper.getFullPathName().toRawUTF8(), 0755) != 0)
+            return false;
+
+        const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+        ::setenv ("PATH", (helper.getParentDirectory().getFullPathName() + ":" + path).toRawUTF8(), 1);
+
+        const auto workingFolder = juce::File::getCurrentWorkingDirectory().getFullPathName();
+        const auto dialogFolder = temp.file ("presets");
+        dialogFolder.createDirectory();
+
+        juce::FileChooser chooser ("Load preset", dialogFolder, "*.vlpreset");
+        bool called = false;
+        velvara::platform::launchFileChooser (chooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                              [&called] (const juce::FileChooser& c) { called = c.getResult() == juce::File(); });
+
+        const auto afterLaunch = juce::File::getCurrentWorkingDirectory().getFullPathName();
+
+        for (int i = 0; i < 100 && ! called; ++i)
+            testing_support::pumpMessages (20);
+
+        const auto afterAnswer = juce::File::getCurrentWorkingDirectory().getFullPathName();
+        std::cerr << "working folder " << workingFolder << ", after launching " << afterLaunch
+                  << ", after the answer " << afterAnswer << (called ? "" : "; the dialog never answered") << std::endl;
+        return called && afterLaunch == workingFolder && afterAnswer == workingFolder;
+    }
+}
+
 TEST (Platform, AFileDialogLeavesTheWorkingFolderWhereItWas)
 {
-    // A stand-in for the desktop's dialog helper that the user cancels at once. The framework moves
-    // the process into the dialog's folder before starting it.
-    testing_support::TempFolder temp;
-    const auto helper = temp.file ("bin").getChildFile ("zenity");
-    helper.getParentDirectory().createDirectory();
-    ASSERT_TRUE (helper.replaceWithText ("#!/bin/sh\nexit 1\n"));
-    ASSERT_EQ (::chmod (helper.getFullPathName().toRawUTF8(), 0755), 0);
-    const auto path = juce::SystemStats::getEnvironmentVariable ("PATH", {});
-    ::setenv ("PATH", (helper.getParentDirectory().getFullPathName() + ":" + path).toRawUTF8(), 1);
-
-    const auto workingFolder = juce::File::getCurrentWorkingDirectory();
-    const auto dialogFolder = temp.file ("presets");
-    dialogFolder.createDirectory();
-
-    juce::FileChooser chooser ("Load preset", dialogFolder, "*.vlpreset");
-    bool called = false;
-    velvara::platform::launchFileChooser (chooser, juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                                          [&called] (const juce::FileChooser& c) { called = c.getResult() == juce::File(); });
-
-    EXPECT_EQ (juce::File::getCurrentWorkingDirectory().getFullPathName(), workingFolder.getFullPathName());
-
-    for (int i = 0; i < 100 && ! called; ++i)
-        testing_support::pumpMessages (20);
-
-    EXPECT_TRUE (called);
-    EXPECT_EQ (juce::File::getCurrentWorkingDirectory().getFullPathName(), workingFolder.getFullPathName());
-    ::setenv ("PATH", path.toRawUTF8(), 1);
+    // The framework decides once per process, at the first dialog, whether a desktop helper exists;
+    // a fresh process makes sure this dialog is the first and finds the stand-in.
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+    EXPECT_EXIT (std::_Exit (dialogLeavesTheWorkingFolder() ? 0 : 1), ::testing::ExitedWithCode (0), "");
 }
