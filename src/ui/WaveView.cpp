@@ -219,20 +219,27 @@ namespace velvara::ui
         const auto bounds = getLocalBounds().toFloat();
         const auto x0 = bounds.getX(), y0 = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
         const auto scale = lx::physicalPixelScale (g);
+        const auto inner = juce::Rectangle<float> (x0 + 1.0f, y0 + 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f))
+                               .toNearestInt();
 
         // Surface, grid and waveform change only with the sample, the size and the display scale:
-        // they are drawn once into an image at physical resolution and blitted on every paint.
+        // they are drawn once into an image at physical resolution. With a sample, each paint
+        // copies it and blends the read window and the grains into the copy.
         if (! waveformImage.isValid() || std::abs (scale - imageScale) > 0.01f)
             renderBackground (scale);
 
+        const auto withSample = heldSample != nullptr && ! peaks.empty();
+
+        if (withSample)
+            composeFrame (bounds, inner);
+
         g.setOpacity (1.0f);
-        g.drawImage (waveformImage, bounds, juce::RectanglePlacement::stretchToFit);
+        g.drawImage (withSample ? frame.getImage() : waveformImage, bounds, juce::RectanglePlacement::stretchToFit);
 
-        g.reduceClipRegion (juce::Rectangle<float> (x0 + 1.0f, y0 + 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, h - 2.0f))
-                                .toNearestInt());
+        g.reduceClipRegion (inner);
 
-        if (heldSample != nullptr && ! peaks.empty())
-            paintWaveform (g, bounds);
+        if (withSample)
+            paintMarks (g, bounds);
         else if (large)
         {
             paintLoadInvitation (g, bounds);
@@ -292,44 +299,49 @@ namespace velvara::ui
         }
     }
 
-    void WaveView::paintWaveform (juce::Graphics& g, juce::Rectangle<float> bounds)
+    WaveView::ReadWindow WaveView::readWindow() const
     {
-        const auto x0 = bounds.getX(), y0 = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
-        const auto colour = lx::layerColour (layer);
-
-        // The read window: where the engine reads now, widened by the spray.
-        float position, spray, scan = 0.0f, scanPhase = 0.0f;
-
         if (feed.snapshot != nullptr && feed.snapshot->serial != 0)
         {
             const auto& record = feed.snapshot->layers[(size_t) layer];
-            position = record.position;
-            spray = record.spray;
-            scan = record.scan;
-            scanPhase = record.scanPhase;
-        }
-        else
-        {
-            position = processor.liveLayerPosition[(size_t) layer].load (std::memory_order_relaxed);
-            spray = sprayValue != nullptr ? sprayValue->load (std::memory_order_relaxed) : 0.0f;
+            return { record.position, record.spray, record.scan, record.scanPhase };
         }
 
-        const auto e = position + scanPhase;
-        g.setColour (colour.withAlpha ((juce::uint8) 0x13));
-        forEachWrappedPiece (e - spray / 2.0f, e + spray / 2.0f, [&] (float a, float b)
+        return { processor.liveLayerPosition[(size_t) layer].load (std::memory_order_relaxed),
+                 sprayValue != nullptr ? sprayValue->load (std::memory_order_relaxed) : 0.0f, 0.0f, 0.0f };
+    }
+
+    // The read window (where the engine reads now, widened by the spray) and the grains over the
+    // cached picture, clipped inside the view's one-pixel rim.
+    void WaveView::composeFrame (juce::Rectangle<float> bounds, juce::Rectangle<int> inner)
+    {
+        const auto x0 = bounds.getX(), y0 = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
+        const auto window = readWindow();
+        const auto e = window.position + window.scanPhase;
+
+        frame.begin (waveformImage, imageScale, inner);
+
+        const auto windowColour = lx::layerColour (layer).withAlpha ((juce::uint8) 0x13);
+        forEachWrappedPiece (e - window.spray / 2.0f, e + window.spray / 2.0f, [&] (float a, float b)
         {
-            g.fillRect (juce::Rectangle<float> (x0 + a * w, y0, (b - a) * w, h));
+            frame.fillRect ({ x0 + a * w, y0, (b - a) * w, h }, windowColour);
         });
 
         if (showsGrains())
-            paintGrains (g, bounds);
+            paintGrains (bounds);
+    }
+
+    void WaveView::paintMarks (juce::Graphics& g, juce::Rectangle<float> bounds)
+    {
+        const auto x0 = bounds.getX(), y0 = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
+        const auto window = readWindow();
 
         g.setColour (atAlpha (positionColour, 0.44f));
-        g.fillRect (juce::Rectangle<float> (x0 + fractionalPart (position) * w - 0.5f, y0 + 3.0f, 1.0f, juce::jmax (0.0f, h - 6.0f)));
+        g.fillRect (juce::Rectangle<float> (x0 + fractionalPart (window.position) * w - 0.5f, y0 + 3.0f, 1.0f, juce::jmax (0.0f, h - 6.0f)));
 
-        if (std::abs (scan) > 0.0001f)
+        if (std::abs (window.scan) > 0.0001f)
         {
-            const auto x = x0 + fractionalPart (e) * w;
+            const auto x = x0 + fractionalPart (window.position + window.scanPhase) * w;
             const float dashes[] = { 3.0f, 3.0f };
             g.setColour (atAlpha (light, 0.32f));
             g.drawDashedLine ({ x, y0, x, y0 + h }, dashes, 2, 1.0f);
@@ -340,7 +352,7 @@ namespace velvara::ui
                           juce::Justification::centredLeft, light, 12.0f);
     }
 
-    void WaveView::paintGrains (juce::Graphics& g, juce::Rectangle<float> bounds)
+    void WaveView::paintGrains (juce::Rectangle<float> bounds)
     {
         const auto x0 = bounds.getX(), y0 = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
         const auto colour = lx::layerColour (layer);
@@ -351,10 +363,9 @@ namespace velvara::ui
 
         const auto barHeight = large ? juce::jmax (0.1f * h, 5.0f) : juce::jmax (0.09f * h, 3.0f);
         const auto thickness = large ? 2.0f : 1.4f;
-        const auto scale = lx::physicalPixelScale (g);
 
-        if (headSprites.empty() || std::abs (scale - spriteScale) > 0.01f)
-            renderHeadSprites (scale);
+        if (headSprites.empty() || std::abs (imageScale - spriteScale) > 0.01f)
+            renderHeadSprites (imageScale);
 
         for (int j = 0; j < shown; ++j)
         {
@@ -376,20 +387,20 @@ namespace velvara::ui
             const auto y = y0 + (grain.pan * 0.68f + 0.16f) * h;
             const auto strength = 0.3f + 0.7f * std::sqrt (juce::jlimit (0.0f, 1.0f, grain.amplitude * 2.5f));
 
-            g.setColour (atAlpha (colour, strength * 0.22f));
+            const auto trailColour = atAlpha (colour, strength * 0.22f);
             forEachWrappedPiece (grain.start, grain.start + span, [&] (float a, float b)
             {
-                g.fillRect (juce::Rectangle<float> (x0 + a * w, y - barHeight / 2.0f, juce::jmax (1.0f, (b - a) * w), barHeight));
+                frame.fillRect ({ x0 + a * w, y - barHeight / 2.0f, juce::jmax (1.0f, (b - a) * w), barHeight }, trailColour);
             });
 
-            g.setColour (atAlpha (colour, strength));
+            const auto travelColour = atAlpha (colour, strength);
             forEachWrappedPiece (grain.start, grain.start + done, [&] (float a, float b)
             {
-                g.fillRect (juce::Rectangle<float> (x0 + a * w, y - thickness / 2.0f, (b - a) * w, thickness));
+                frame.fillRect ({ x0 + a * w, y - thickness / 2.0f, (b - a) * w, thickness }, travelColour);
             });
 
             // The head: an arrow pointing the way the grain reads, and a bright dot.
-            paintHead (g, x0 + fractionalPart (grain.start + done) * w, y, strength, grain.reversed);
+            paintHead (x0 + fractionalPart (grain.start + done) * w, y, strength, grain.reversed);
         }
     }
 
@@ -397,16 +408,11 @@ namespace velvara::ui
     // anti-aliased paths per paint would cost far more. The marks are composed in advance for
     // sixteen strengths; drawing the arrow and then the dot over the view gives the same pixels as
     // drawing the composed mark, and a strength step of 0.047 does not show.
-    void WaveView::paintHead (juce::Graphics& g, float x, float y, float strength, bool reversed)
+    void WaveView::paintHead (float x, float y, float strength, bool reversed)
     {
         const auto level = juce::jlimit (0, headLevels - 1, juce::roundToInt ((strength - 0.3f) / 0.7f * (float) (headLevels - 1)));
         const auto& sprite = headSprites[(size_t) ((reversed ? headLevels : 0) + level)];
-        const auto place = juce::AffineTransform::translation ((float) juce::roundToInt ((x + spriteOrigin.x) * spriteScale),
-                                                               (float) juce::roundToInt ((y + spriteOrigin.y) * spriteScale))
-                               .scaled (1.0f / spriteScale);
-
-        g.setOpacity (1.0f);
-        g.drawImageTransformed (sprite, place);
+        frame.drawImageAt (sprite, juce::roundToInt ((x + spriteOrigin.x) * spriteScale), juce::roundToInt ((y + spriteOrigin.y) * spriteScale));
     }
 
     // Each mark: an arrow pointing back along the way the grain reads, in the layer's colour at the

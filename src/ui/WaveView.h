@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/SampleData.h"
+#include "ui/GrainCanvas.h"
 #include "ui/GrainFeed.h"
 
 class VelvaraProcessor;
@@ -102,13 +103,17 @@ namespace velvara::ui
         static constexpr int headLevels = 16;
         void renderBackground (float scale);
         void renderHeadSprites (float scale);
-        void paintHead (juce::Graphics& g, float x, float y, float strength, bool reversed);
-        void paintWaveform (juce::Graphics& g, juce::Rectangle<float> bounds);
-        void paintGrains (juce::Graphics& g, juce::Rectangle<float> bounds);
+        void paintHead (float x, float y, float strength, bool reversed);
+        void composeFrame (juce::Rectangle<float> bounds, juce::Rectangle<int> inner);
+        void paintMarks (juce::Graphics& g, juce::Rectangle<float> bounds);
+        void paintGrains (juce::Rectangle<float> bounds);
         void paintLoadInvitation (juce::Graphics& g, juce::Rectangle<float> bounds);
         void paintEmptySlot (juce::Graphics& g, juce::Rectangle<float> bounds);
         void paintGrainCount (juce::Graphics& g, juce::Rectangle<float> bounds);
         bool showsGrains() const;
+
+        struct ReadWindow { float position, spray, scan, scanPhase; };
+        ReadWindow readWindow() const;
 
         VelvaraProcessor& processor;
         const int layer;
@@ -119,6 +124,7 @@ namespace velvara::ui
         std::vector<float> peaks;
         juce::Image waveformImage;
         float imageScale = 0.0f;
+        GrainCanvas frame;                         // the picture, read window and grains of this paint
         std::vector<juce::Image> headSprites;     // forward marks by strength, then reversed ones
         juce::Point<float> spriteOrigin;           // where a mark's top-left lies from its head
         float spriteScale = 0.0f;

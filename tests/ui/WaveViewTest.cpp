@@ -422,3 +422,53 @@ TEST_F (WaveViewLargeFixture, PicturesOfTheLargeView)
 
     quorveltest::savePicture (render(), "wave-view-large-grains.png");
 }
+
+// Every slot of the layer busy: the heaviest picture a view paints, at both display scales.
+TEST_F (WaveViewLargeFixture, PicturesOfAFullPool)
+{
+    load (sampleAt ("/tmp/drums/full.wav", 48000, 0.7f));
+    goLive();
+    snapshot->layers[1].position = 0.3f;
+    snapshot->layers[1].spray = 0.1f;
+    snapshot->layers[1].scan = 0.2f;
+    snapshot->layers[1].activeGrains = 256;
+    const auto idle = render();
+
+    juce::Random random (7);
+
+    for (int i = 0; i < 256; ++i)
+    {
+        velvara::SnapshotGrain grain;
+        grain.start = random.nextFloat();
+        grain.rate = 0.2f + random.nextFloat();
+        grain.reversed = random.nextFloat() < 0.2f;
+        grain.rate = grain.reversed ? -grain.rate : grain.rate;
+        grain.seconds = 0.05f + 0.1f * random.nextFloat();
+        grain.progress = random.nextFloat() * 0.9f;
+        grain.pan = random.nextFloat();
+        grain.amplitude = random.nextFloat() * 0.4f;
+        addGrain (grain);
+    }
+
+    const auto busy = render();
+    quorveltest::savePicture (busy, "wave-view-large-full-pool.png");
+    quorveltest::savePicture (render (2.0f), "wave-view-large-full-pool-2x.png");
+
+    WaveViewSetup small;
+    small.processor.samples[1].store (processor.samples[1].load());
+    small.view->refresh();
+    *small.snapshot = *snapshot;
+    small.feed.layerGrains = feed.layerGrains;
+    small.feed.live = true;
+    quorveltest::savePicture (small.render (2.0f), "wave-view-small-full-pool-2x.png");
+
+    // The grains light the band the pans span, between the count texts.
+    int lifted = 0;
+
+    for (int y = 24; y < 96; y += 4)
+        for (int x = 0; x < busy.getWidth(); x += 8)
+            if (brightness (busy.getPixelAt (x, y)) > brightness (idle.getPixelAt (x, y)) + 20)
+                ++lifted;
+
+    EXPECT_GT (lifted, 600);
+}
