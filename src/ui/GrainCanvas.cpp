@@ -92,6 +92,12 @@ namespace velvara::ui
             std::memcpy (pixels->getLinePointer (y), source.getLinePointer (y), (size_t) image.getWidth() * sizeof (juce::PixelARGB));
     }
 
+    void GrainCanvas::release()
+    {
+        pixels.reset();
+        image = {};
+    }
+
     juce::PixelARGB* GrainCanvas::pixelAt (int x, int y) const noexcept
     {
         return reinterpret_cast<juce::PixelARGB*> (pixels->getPixelPointer (x, y));

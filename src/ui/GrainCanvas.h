@@ -27,6 +27,9 @@ namespace velvara::ui
 
         const juce::Image& getImage() const noexcept    { return image; }
 
+        // Lets go of the picture (a hidden view need not keep megabytes); begin() makes a new one.
+        void release();
+
     private:
         juce::PixelARGB* pixelAt (int x, int y) const noexcept;
 

@@ -68,6 +68,7 @@ namespace velvara::ui
         fileName = {};
         peaks = {};
         waveformImage = {};
+        frame.release();
     }
 
     std::vector<float> WaveView::computePeaks (const velvara::SampleData& sample)
