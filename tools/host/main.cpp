@@ -44,6 +44,44 @@ namespace
 
     using SampleList = std::vector<std::pair<int, juce::File>>;
 
+    // What the render and screenshot commands play: notes, a program and samples per layer.
+    struct PlayOptions
+    {
+        juce::Array<int> notes;
+        int program = -1;
+        SampleList samples;
+        bool valid = true;
+
+        // Takes the option `a` (and its value from next()); false when `a` is not one of these.
+        template <typename Next>
+        bool read (const juce::String& a, Next&& next)
+        {
+            if (a == "--notes")
+            {
+                notes.clear();
+
+                for (auto& n : juce::StringArray::fromTokens (next(), ",", {}))
+                    notes.add (n.getIntValue());
+            }
+            else if (a == "--program")
+            {
+                program = next().getIntValue();
+            }
+            else if (a == "--sample")
+            {
+                const int layer = next().getIntValue();
+                valid = valid && layer >= 1 && layer <= 4;
+                samples.emplace_back (layer, argumentFile (next()));
+            }
+            else
+            {
+                return false;
+            }
+
+            return true;
+        }
+    };
+
     int changedPixels (const juce::Image& a, const juce::Image& b)
     {
         if (a.getBounds() != b.getBounds())
@@ -136,40 +174,25 @@ namespace
     int render (const juce::File& module, const juce::StringArray& args)
     {
         const auto out = argumentFile (args[2]);
-        juce::Array<int> noteNumbers { 60 };
+        PlayOptions play;
+        play.notes = { 60 };
         double seconds = 4.0, hold = 2.0, rate = 48000.0;
-        int block = 512, program = -1;
-        SampleList samples;
+        int block = 512;
 
         for (int i = 3; i < args.size(); ++i)
         {
             const auto& a = args[i];
             const auto next = [&] { return i + 1 < args.size() ? args[++i] : juce::String(); };
 
-            if (a == "--notes")
-            {
-                noteNumbers.clear();
-                for (auto& n : juce::StringArray::fromTokens (next(), ",", {}))
-                    noteNumbers.add (n.getIntValue());
-            }
+            if (play.read (a, next))    continue;
             else if (a == "--seconds")  seconds = next().getDoubleValue();
             else if (a == "--hold")     hold = next().getDoubleValue();
             else if (a == "--rate")     rate = next().getDoubleValue();
             else if (a == "--block")    block = next().getIntValue();
-            else if (a == "--program")  program = next().getIntValue();
-            else if (a == "--sample")
-            {
-                const int layer = next().getIntValue();
-
-                if (layer < 1 || layer > 4)
-                    return usage();
-
-                samples.emplace_back (layer, argumentFile (next()));
-            }
             else return usage();
         }
 
-        if (seconds <= 0.0 || rate <= 0.0 || block <= 0)
+        if (! play.valid || seconds <= 0.0 || rate <= 0.0 || block <= 0)
             return usage();
 
         juce::String error;
@@ -181,10 +204,10 @@ namespace
             return 1;
         }
 
-        prepareInstance (*instance, program, samples);
+        prepareInstance (*instance, play.program, play.samples);
 
         std::vector<quorvel::host::Note> notes;
-        for (int n : noteNumbers)
+        for (int n : play.notes)
             notes.push_back ({ n, 0.8f, 0.0, hold });
 
         const auto buffer = quorvel::host::render (*instance, notes, seconds, rate, block);
@@ -206,37 +229,22 @@ namespace
     int screenshot (const juce::File& module, const juce::StringArray& args)
     {
         const auto out = argumentFile (args[2]);
-        juce::Array<int> noteNumbers;
+        PlayOptions play;
         double seconds = 1.5;
-        int width = 0, program = -1;
-        SampleList samples;
+        int width = 0;
 
         for (int i = 3; i < args.size(); ++i)
         {
             const auto& a = args[i];
             const auto next = [&] { return i + 1 < args.size() ? args[++i] : juce::String(); };
 
-            if (a == "--notes")
-            {
-                for (auto& n : juce::StringArray::fromTokens (next(), ",", {}))
-                    noteNumbers.add (n.getIntValue());
-            }
+            if (play.read (a, next))    continue;
             else if (a == "--width")    width = next().getIntValue();
             else if (a == "--seconds")  seconds = next().getDoubleValue();
-            else if (a == "--program")  program = next().getIntValue();
-            else if (a == "--sample")
-            {
-                const int layer = next().getIntValue();
-
-                if (layer < 1 || layer > 4)
-                    return usage();
-
-                samples.emplace_back (layer, argumentFile (next()));
-            }
             else return usage();
         }
 
-        if (width < 0 || seconds < 0.0)
+        if (! play.valid || width < 0 || seconds < 0.0)
             return usage();
 
         constexpr double rate = 48000.0;
@@ -250,7 +258,7 @@ namespace
             return 1;
         }
 
-        prepareInstance (*instance, program, samples);
+        prepareInstance (*instance, play.program, play.samples);
 
         juce::Image image;
         {
@@ -268,7 +276,7 @@ namespace
             window.parkPointer();
 
             // The editor is open first, so the engine publishes what it plays for the live views.
-            quorvel::host::BackgroundPlayer player (*instance, noteNumbers, rate, block);
+            quorvel::host::BackgroundPlayer player (*instance, play.notes, rate, block);
             quorvel::host::pumpMessages (juce::roundToInt (seconds * 1000.0) + 100);
             image = window.captureWhenPainted();
 
@@ -281,7 +289,7 @@ namespace
             }
 
             // While notes play the live views move: a window that stays the same shows none of it.
-            if (! noteNumbers.isEmpty())
+            if (! play.notes.isEmpty())
             {
                 quorvel::host::pumpMessages (250);
                 const auto later = window.capture();
