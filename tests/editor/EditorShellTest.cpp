@@ -238,11 +238,12 @@ TEST (EditorShell, ClosesWithAMenuAndAFileDialogOpen)
     // The editor's own menu and sample dialog, whose answers would reach back into it.
     editor->showRandomMenu();
     editor->browseSample (0);
-    testing_support::pumpMessages (200);
+    testing_support::pumpMessagesUntil ([&] { return desktop.getNumComponents() >= windowsBefore + 2; });
     EXPECT_EQ (desktop.getNumComponents(), windowsBefore + 2) << "the menu and the dialog are open";
 
     editor.reset();
-    testing_support::pumpMessages (200);
+    testing_support::pumpMessagesUntil ([&] { return desktop.getNumComponents() <= windowsBefore - 1; });
+    testing_support::pumpMessages (100);
 
     EXPECT_EQ (processor.editorsOpen.load(), 0);
     EXPECT_EQ (processor.samples[0].load(), nullptr);

@@ -17,4 +17,17 @@ namespace testing_support
             if (! juce::dispatchNextMessageOnSystemQueue (true))
                 juce::Thread::sleep (1);
     }
+
+    // Pumps until the condition holds or the time runs out; returns whether it holds. For what
+    // arrives after an unknown delay on a loaded machine (windows opening and closing).
+    template <typename Condition>
+    bool pumpMessagesUntil (Condition&& condition, int timeoutMilliseconds = 5000)
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+        while (! condition() && juce::Time::getMillisecondCounter() < end)
+            pumpMessages (10);
+
+        return condition();
+    }
 }
