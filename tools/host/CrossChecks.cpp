@@ -62,16 +62,6 @@ namespace quorvel::host::checks
             return true;
         }
 
-        std::unique_ptr<juce::AudioPluginInstance> loadOrReport (const juce::File& module)
-        {
-            juce::String error;
-            auto instance = load (module, 48000.0, 512, error);
-
-            if (instance == nullptr)
-                std::cerr << "Could not instantiate: " << error << "\n";
-
-            return instance;
-        }
 
         bool readFloats (const juce::File& file, std::vector<float>& out)
         {

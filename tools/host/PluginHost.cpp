@@ -1,5 +1,7 @@
 #include "PluginHost.h"
 
+#include <iostream>
+
 namespace quorvel::host
 {
     juce::File bundleFor (const juce::File& bundleOrBinary)
@@ -54,6 +56,17 @@ namespace quorvel::host
             instance->setRateAndBufferSizeDetails (sampleRate, blockSize);
             instance->prepareToPlay (sampleRate, blockSize);
         }
+
+        return instance;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> loadOrReport (const juce::File& bundleOrBinary, double sampleRate, int blockSize)
+    {
+        juce::String error;
+        auto instance = load (bundleOrBinary, sampleRate, blockSize, error);
+
+        if (instance == nullptr)
+            std::cerr << "Could not instantiate: " << error << "\n";
 
         return instance;
     }

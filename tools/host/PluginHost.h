@@ -19,6 +19,10 @@ namespace quorvel::host
     std::unique_ptr<juce::AudioPluginInstance> load (const juce::File& bundleOrBinary, double sampleRate,
                                                      int blockSize, juce::String& error);
 
+    // load(), saying why on the error stream when it fails.
+    std::unique_ptr<juce::AudioPluginInstance> loadOrReport (const juce::File& bundleOrBinary,
+                                                             double sampleRate = 48000.0, int blockSize = 512);
+
     struct Note
     {
         int note = 60;

@@ -135,14 +135,10 @@ namespace
                       << "Outputs:     " << d->numOutputChannels << "\n"
                       << "Identifier:  " << d->createIdentifierString() << "\n";
 
-        juce::String error;
-        auto instance = quorvel::host::load (module, 48000.0, 512, error);
+        auto instance = quorvel::host::loadOrReport (module, 48000.0, 512);
 
         if (instance == nullptr)
-        {
-            std::cerr << "Could not instantiate: " << error << "\n";
             return 1;
-        }
 
         std::cout << "Programs:    " << instance->getNumPrograms() << "\n";
         for (int i = 0; i < instance->getNumPrograms(); ++i)
@@ -184,7 +180,7 @@ namespace
             const auto& a = args[i];
             const auto next = [&] { return i + 1 < args.size() ? args[++i] : juce::String(); };
 
-            if (play.read (a, next))    continue;
+            if (play.read (a, next))    {}
             else if (a == "--seconds")  seconds = next().getDoubleValue();
             else if (a == "--hold")     hold = next().getDoubleValue();
             else if (a == "--rate")     rate = next().getDoubleValue();
@@ -195,14 +191,10 @@ namespace
         if (! play.valid || seconds <= 0.0 || rate <= 0.0 || block <= 0)
             return usage();
 
-        juce::String error;
-        auto instance = quorvel::host::load (module, rate, block, error);
+        auto instance = quorvel::host::loadOrReport (module, rate, block);
 
         if (instance == nullptr)
-        {
-            std::cerr << "Could not instantiate: " << error << "\n";
             return 1;
-        }
 
         prepareInstance (*instance, play.program, play.samples);
 
@@ -238,7 +230,7 @@ namespace
             const auto& a = args[i];
             const auto next = [&] { return i + 1 < args.size() ? args[++i] : juce::String(); };
 
-            if (play.read (a, next))    continue;
+            if (play.read (a, next))    {}
             else if (a == "--width")    width = next().getIntValue();
             else if (a == "--seconds")  seconds = next().getDoubleValue();
             else return usage();
@@ -249,14 +241,10 @@ namespace
 
         constexpr double rate = 48000.0;
         constexpr int block = 512;
-        juce::String error;
-        auto instance = quorvel::host::load (module, rate, block, error);
+        auto instance = quorvel::host::loadOrReport (module, rate, block);
 
         if (instance == nullptr)
-        {
-            std::cerr << "Could not instantiate: " << error << "\n";
             return 1;
-        }
 
         prepareInstance (*instance, play.program, play.samples);
 
