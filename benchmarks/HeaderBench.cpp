@@ -63,6 +63,9 @@ static void sampleStep (benchmark::State& state)
             scratch.folder.getChildFile (name + (i % 3 == 0 ? ".WAV" : ".wav")).create();
     }
 
+    // A sample folder is rarely changed just before a step through it.
+    scratch.folder.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
+
     VelvaraProcessor processor;
     std::unique_ptr<VelvaraEditor> editor (dynamic_cast<VelvaraEditor*> (processor.createEditor()));
     int failures = 0;
@@ -82,4 +85,4 @@ static void sampleStep (benchmark::State& state)
 
     editor.reset();
 }
-BENCHMARK (sampleStep)->Arg (10)->Arg (1000)->Arg (5000)->Unit (benchmark::kMillisecond);
+BENCHMARK (sampleStep)->Arg (10)->Arg (1000)->Arg (5000)->Arg (23000)->Unit (benchmark::kMillisecond);
