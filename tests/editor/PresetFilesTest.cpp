@@ -13,6 +13,13 @@ namespace
         ASSERT_TRUE (file.replaceWithText (text)) << file.getFullPathName();
     }
 
+    const std::string byteOrderMark ("\xef\xbb\xbf");
+
+    void writeBytes (const juce::File& file, const std::string& bytes)
+    {
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size())) << file.getFullPathName();
+    }
+
     juce::String stateText (VelvaraProcessor& processor)
     {
         return processor.buildState().toXmlString();
@@ -151,6 +158,13 @@ TEST (PresetFiles, SaveResetLoadGivesTheSavedStateBack)
     e.editor->presetBox.setSelectedId (1001, juce::sendNotificationSync);
     EXPECT_TRUE (sameState (e.processor.buildState(), saved));
     EXPECT_TRUE (e.warnings.isEmpty());
+
+    // Saved again by an editor that begins its UTF-8 files with a byte-order mark.
+    writeBytes (file, byteOrderMark + text.toStdString());
+    e.processor.setCurrentProgram (0);
+    EXPECT_TRUE (e.editor->loadPresetFile (file));
+    EXPECT_TRUE (sameState (e.processor.buildState(), saved));
+    EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
 }
 
 struct PresetSaveCase
@@ -254,14 +268,19 @@ TEST (PresetFiles, AFileThatIsNoPresetChangesNothingAndIsReported)
     e.presets.file ("empty.vlpreset").create();
     const char cutShort[] = "<PARAMS name=\"\xc3\"/>";   // a two-byte sequence missing its second byte
     e.presets.file ("bytes.vlpreset").replaceWithData (cutShort, sizeof (cutShort) - 1);
+
+    // A byte-order mark lets neither past the checks.
+    writeBytes (e.presets.file ("marked-deep.vlpreset"), byteOrderMark + "<PARAMS>" + juce::String::repeatedString ("<a>", 200000).toStdString());
+    writeBytes (e.presets.file ("marked-bytes.vlpreset"), byteOrderMark + cutShort);
+
     e.editor->refreshPresetList();
     e.editor->showCurrentProgram();
-    ASSERT_EQ (e.editor->userPresetFiles.size(), 5);
+    ASSERT_EQ (e.editor->userPresetFiles.size(), 7);
 
     const int generation = e.processor.stateGeneration;
     const auto before = stateText (e.processor);
 
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 7; ++i)
     {
         e.warnings.clear();
         e.editor->presetBox.setSelectedId (1001 + i, juce::sendNotificationSync);
