@@ -205,8 +205,9 @@ void VelvaraEditor::writePresetFile (const juce::File& chosen)
 
 bool VelvaraEditor::savePresetTo (const juce::File& file)
 {
+    // Written where a symbolic link points, as an editor does: the link stays a link.
     const auto xml = processorRef.buildState().createXml();
-    const bool written = xml != nullptr && xml->writeTo (file);
+    const bool written = xml != nullptr && xml->writeTo (velvara::platform::followLinks (file));
 
     if (! written)
         showWarning ("Could not save " + file.getFileName());

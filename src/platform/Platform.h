@@ -18,4 +18,9 @@ namespace velvara::platform
     // Whether the path names a regular file (after following links). Anything else (a folder, a
     // named pipe, a device) must never be opened for reading: a pipe blocks the caller.
     bool isRegularFile (const juce::File& file);
+
+    // The file that writing to `file` should replace: the end of the chain of symbolic links that
+    // `file` starts, or `file` itself when it is no link (or the chain loops). Replacing the link
+    // itself would turn it into a plain file.
+    juce::File followLinks (const juce::File& file);
 }

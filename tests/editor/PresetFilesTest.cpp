@@ -219,6 +219,46 @@ INSTANTIATE_TEST_SUITE_P (Names, PresetSaving, ::testing::Values (
                   + (info.param.targetExists ? "_over_existing" : "_new")).toStdString();
     });
 
+struct PresetLinkCase
+{
+    const char* typed;
+    const char* linkTarget;     // relative to the preset folder
+    const char* written;        // where the preset lands, relative to the preset folder
+    bool asked;
+};
+
+class PresetSavingOverALink : public ::testing::TestWithParam<PresetLinkCase> {};
+
+TEST_P (PresetSavingOverALink, WritesWhereTheLinkPointsAndKeepsTheLink)
+{
+    const auto c = GetParam();
+    OpenEditor e;
+    e.presets.file ("elsewhere").createDirectory();
+    writeText (e.presets.file ("elsewhere/Real.vlpreset"), "old");
+    ASSERT_EQ (::symlink ("elsewhere/Real.vlpreset", e.presets.file ("Chain.vlpreset").getFullPathName().toRawUTF8()), 0);
+
+    const auto link = e.presets.file ("Pad.vlpreset");
+    ASSERT_EQ (::symlink (c.linkTarget, link.getFullPathName().toRawUTF8()), 0);
+
+    e.editor->writePresetFile (e.presets.file (c.typed));
+
+    ASSERT_EQ (e.questions.size(), c.asked ? 1 : 0);
+
+    if (c.asked)
+        e.pendingAnswer (true);
+
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (link.getNativeLinkedTarget(), c.linkTarget);
+    EXPECT_TRUE (e.presets.file (c.written).loadFileAsString().startsWith ("<?xml"));
+    EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
+}
+
+INSTANTIATE_TEST_SUITE_P (Links, PresetSavingOverALink, ::testing::Values (
+    PresetLinkCase { "Pad.vlpreset", "elsewhere/Real.vlpreset", "elsewhere/Real.vlpreset", false },
+    PresetLinkCase { "Pad", "elsewhere/Real.vlpreset", "elsewhere/Real.vlpreset", true },
+    PresetLinkCase { "Pad.vlpreset", "Chain.vlpreset", "elsewhere/Real.vlpreset", false },      // a link to a link
+    PresetLinkCase { "Pad.vlpreset", "elsewhere/New.vlpreset", "elsewhere/New.vlpreset", false }));  // to a file not yet there
+
 TEST (PresetFiles, AnAnswerArrivingAfterTheEditorClosedWritesNothing)
 {
     OpenEditor e;
@@ -245,6 +285,11 @@ TEST (PresetFiles, AFailedWriteIsReported)
     ::chmod (readOnly.getFullPathName().toRawUTF8(), 0555);
     unwritable.push_back ((::geteuid() == 0 ? juce::File ("/proc") : readOnly).getChildFile ("Pad.vlpreset"));
 
+    // A link into such a place is not replaced by a plain file either.
+    const auto link = e.presets.file ("Pad.vlpreset");
+    ASSERT_EQ (::symlink (unwritable.back().getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    unwritable.push_back (link);
+
     for (const auto& file : unwritable)
     {
         e.warnings.clear();
@@ -252,6 +297,8 @@ TEST (PresetFiles, AFailedWriteIsReported)
         ASSERT_EQ (e.warnings.size(), 1) << file.getFullPathName();
         EXPECT_EQ (e.warnings[0], "Could not save Pad.vlpreset");
     }
+
+    EXPECT_TRUE (link.isSymbolicLink());
 
     ::chmod (readOnly.getFullPathName().toRawUTF8(), 0755);
 }
