@@ -30,26 +30,14 @@ namespace
         return velvara::platform::isRegularFile (file) ? file : juce::File();
     }
 
-    // Every regular file in the folder (not below it) whose extension a registered format claims.
-    // The extension test ignores case, unlike the framework's wildcards on Linux.
+    // The files a step may go to. The extension test ignores case, unlike the framework's
+    // wildcards on Linux.
     juce::Array<juce::File> audioFilesIn (const juce::File& folder, const juce::AudioFormatManager& formats)
     {
-        juce::Array<juce::File> files;
-
-        if (! folder.isDirectory())
-            return files;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+        return velvara::listFolder (folder, [&formats] (const juce::File& file)
         {
-            const auto& file = entry.getFile();
-
-            if (formats.findFormatForFileExtension (file.getFileExtension()) != nullptr
-                 && velvara::platform::isRegularFile (file))
-                files.add (file);
-        }
-
-        velvara::sortByName (files);
-        return files;
+            return formats.findFormatForFileExtension (file.getFileExtension()) != nullptr;
+        });
     }
 }
 

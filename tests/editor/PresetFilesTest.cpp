@@ -56,7 +56,8 @@ namespace
 TEST (PresetList, FactoryThenSortedUserFilesThenTheLoadItem)
 {
     OpenEditor e;
-    for (auto name : { "b", "A", "a", "Dark.Mix", "" })
+    // The last two are hidden (a name starting with '.'), as the "._" side files of shared drives are.
+    for (auto name : { "b", "A", "a", "Dark.Mix", "", "._a" })
         writeText (e.presets.file (juce::String (name) + ".vlpreset"), "<PARAMS/>");
     writeText (e.presets.file ("C.VLPRESET"), "<PARAMS/>");
     writeText (e.presets.file ("notes.txt"), "text");
@@ -68,13 +69,13 @@ TEST (PresetList, FactoryThenSortedUserFilesThenTheLoadItem)
         expected.emplace_back (i + 1, velvara::programName (i));
     expected.emplace_back (0, "#User");
     int id = 1001;
-    for (auto name : { ".vlpreset", "A", "a", "b", "C", "Dark.Mix" })
+    for (auto name : { "A", "a", "b", "C", "Dark.Mix" })
         expected.emplace_back (id++, name);
     expected.emplace_back (0, "-");
     expected.emplace_back (9000, "Load preset file...");
 
     EXPECT_EQ (headertest::boxEntries (e.editor->presetBox), expected);
-    EXPECT_EQ (e.editor->userPresetFiles.size(), 6);
+    EXPECT_EQ (e.editor->userPresetFiles.size(), 5);
 }
 
 TEST (PresetList, NoUserHeadingWithoutUserFilesOrFolder)

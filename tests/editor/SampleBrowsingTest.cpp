@@ -57,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P (Folders, SampleStepping, ::testing::Values (
     SampleStepCase { { "a.wav", "B.WAV", "c.wav" }, "a.wav", -1, "c.wav" },
     SampleStepCase { { "a.wav", "A.wav" }, "A.wav", 1, "a.wav" },      // case alone tells them apart
     SampleStepCase { { "a.wav", "A.wav" }, "a.wav", 1, "A.wav" },
-    SampleStepCase { { "x.aiff", "Y.Flac", "z.ogg" }, "z.ogg", -1, "Y.Flac" }),
+    SampleStepCase { { "x.aiff", "Y.Flac", "z.ogg" }, "z.ogg", -1, "Y.Flac" },
+    SampleStepCase { { "a.wav", "._b.wav", ".c.wav", "d.wav" }, "a.wav", -1, "d.wav" },    // hidden files are passed over
+    SampleStepCase { { "a.wav", "._b.wav", ".c.wav", "d.wav" }, "d.wav", 1, "a.wav" }),
     [] (const auto& info)
     {
         return (juce::String (info.param.loaded).retainCharacters ("abcxyzABCXYZ") + (info.param.step > 0 ? "_next_" : "_previous_")
