@@ -39,6 +39,13 @@ namespace
             return formats.findFormatForFileExtension (file.getFileExtension()) != nullptr;
         });
     }
+
+    // Loads the file into the layer when a format reads it; shows nothing. Only a regular file is
+    // ever opened: reading a named pipe would block the host.
+    bool loadIfReadable (VelvaraProcessor& processor, int layer, const juce::File& file)
+    {
+        return velvara::platform::isRegularFile (file) && processor.loadSample (layer, file);
+    }
 }
 
 std::vector<lx::layout::SourceItem> VelvaraEditor::buildSourceItems()
@@ -147,7 +154,22 @@ void VelvaraEditor::stepSampleFile (int layer, int step)
         index = step > 0 ? after % n : (after - 1 + n) % n;
     }
 
-    loadSampleIntoLayer (layer, files[index]);
+    const int first = index;
+    const int direction = step < 0 ? -1 : 1;
+
+    // A file with an audio extension that no format reads after all is passed over; once round
+    // the folder, back to the current file, is as far as a step goes.
+    for (int tried = 0; tried < n; ++tried, index = (index + direction + n) % n)
+    {
+        if (loadIfReadable (processorRef, layer, files.getReference (index)))
+        {
+            refreshSourceBar();
+            return;
+        }
+    }
+
+    showWarning ("Could not read " + files.getReference (first).getFileName());
+    refreshSourceBar();
 }
 
 void VelvaraEditor::clearLayerSample (int layer)
@@ -160,8 +182,7 @@ void VelvaraEditor::loadSampleIntoLayer (int layer, const juce::File& file)
 {
     layer = juce::jlimit (0, 3, layer);
 
-    // Only a regular file is ever opened: reading a named pipe would block the host.
-    if (! velvara::platform::isRegularFile (file) || ! processorRef.loadSample (layer, file))
+    if (! loadIfReadable (processorRef, layer, file))
         showWarning ("Could not read " + file.getFileName());
 
     refreshSourceBar();

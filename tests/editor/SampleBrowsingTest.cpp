@@ -99,6 +99,39 @@ TEST (SampleStepping, FromADeletedFileStepsToItsNeighbours)
     }
 }
 
+TEST (SampleStepping, FilesNoFormatReadsArePassedOver)
+{
+    OpenEditor e;
+    testing_support::TempFolder samples;
+    for (auto name : { "a.wav", "c.wav" })
+        writeSample (samples.file (name));
+    for (auto name : { "b.wav", "d.wav" })
+        samples.file (name).replaceWithText ("not audio");
+
+    ASSERT_TRUE (e.processor.loadSample (0, samples.file ("a.wav")));
+
+    for (auto [step, expected] : { std::pair (1, "c.wav"), std::pair (1, "a.wav"), std::pair (1, "c.wav"),
+                                   std::pair (-1, "a.wav"), std::pair (-1, "c.wav") })
+    {
+        e.editor->stepSampleFile (0, step);
+        EXPECT_EQ (loadedName (e.processor, 0), expected) << step;
+    }
+
+    EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
+
+    // Alone among unreadable files, the current one is loaded again.
+    samples.file ("c.wav").replaceWithText ("not audio");
+    e.editor->stepSampleFile (0, 1);
+    EXPECT_EQ (loadedName (e.processor, 0), "a.wav");
+    EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
+
+    // With nothing readable left, one step tells once and the layer keeps its sample.
+    samples.file ("a.wav").replaceWithText ("not audio");
+    e.editor->stepSampleFile (0, 1);
+    EXPECT_EQ (e.warnings, juce::StringArray ("Could not read b.wav"));
+    EXPECT_EQ (loadedName (e.processor, 0), "a.wav");
+}
+
 TEST (SampleStepping, AnEmptyLayerOrAnEmptiedFolderOpensTheDialogInstead)
 {
     OpenEditor e;
