@@ -5,7 +5,7 @@
 #include "processor/VelvaraProcessor.h"
 
 // Both run on the message thread at a click: the preset box's list after a save, and a step to
-// the next sample, which lists and sorts the folder every time.
+// the next sample, which lists and sorts the folder whenever it changed since the last step.
 
 namespace
 {
@@ -47,7 +47,9 @@ static void presetListing (benchmark::State& state)
 }
 BENCHMARK (presetListing)->Arg (100)->Arg (2000)->Arg (8000)->Unit (benchmark::kMillisecond);
 
-static void sampleStep (benchmark::State& state)
+// Steps from the same file again and again. With `changing`, the folder's modification time moves
+// before every step, as a file added there would move it, so every step lists the folder afresh.
+static void stepThroughFolder (benchmark::State& state, bool changing)
 {
     ScratchFolder scratch;
     const auto count = (int) state.range (0);
@@ -64,7 +66,8 @@ static void sampleStep (benchmark::State& state)
     }
 
     // A sample folder is rarely changed just before a step through it.
-    scratch.folder.setLastModificationTime (juce::Time::getCurrentTime() - juce::RelativeTime::hours (1));
+    auto changed = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    scratch.folder.setLastModificationTime (changed);
 
     VelvaraProcessor processor;
     std::unique_ptr<VelvaraEditor> editor (dynamic_cast<VelvaraEditor*> (processor.createEditor()));
@@ -75,6 +78,13 @@ static void sampleStep (benchmark::State& state)
     {
         state.PauseTiming();
         processor.loadSample (0, scratch.folder.getChildFile ("take 00003.wav"));
+
+        if (changing)
+        {
+            changed = changed + juce::RelativeTime::seconds (1.0);
+            scratch.folder.setLastModificationTime (changed);
+        }
+
         state.ResumeTiming();
 
         editor->stepSampleFile (0, 1);
@@ -85,4 +95,8 @@ static void sampleStep (benchmark::State& state)
 
     editor.reset();
 }
+
+static void sampleStep (benchmark::State& state)                 { stepThroughFolder (state, false); }
+static void sampleStepAfterAChange (benchmark::State& state)     { stepThroughFolder (state, true); }
 BENCHMARK (sampleStep)->Arg (10)->Arg (1000)->Arg (5000)->Arg (23000)->Unit (benchmark::kMillisecond);
+BENCHMARK (sampleStepAfterAChange)->Arg (23000)->Unit (benchmark::kMillisecond);

@@ -1,5 +1,4 @@
 #include "editor/VelvaraEditor.h"
-#include "editor/FileOrder.h"
 #include "platform/FileChooserLaunch.h"
 #include "platform/Platform.h"
 #include "processor/VelvaraProcessor.h"
@@ -28,16 +27,6 @@ namespace
 
         const juce::File file (path);
         return velvara::platform::isRegularFile (file) ? file : juce::File();
-    }
-
-    // The files a step may go to. The extension test ignores case, unlike the framework's
-    // wildcards on Linux.
-    juce::Array<juce::File> audioFilesIn (const juce::File& folder, const juce::AudioFormatManager& formats)
-    {
-        return velvara::listFolder (folder, [&formats] (const juce::File& file)
-        {
-            return formats.findFormatForFileExtension (file.getFileExtension()) != nullptr;
-        });
     }
 
     // Loads the file into the layer when a format reads it; shows nothing. Only a regular file is
@@ -122,8 +111,8 @@ void VelvaraEditor::stepSampleFile (int layer, int step)
         return;
     }
 
-    const juce::File current (sample->path);
-    const auto files = audioFilesIn (current.getParentDirectory(), processorRef.formatManager);
+    auto& folder = sampleFolders[(size_t) layer];
+    const auto& files = folder.filesIn (juce::File (sample->path).getParentDirectory(), processorRef.formatManager);
 
     if (files.isEmpty())
     {
@@ -132,34 +121,12 @@ void VelvaraEditor::stepSampleFile (int layer, int step)
     }
 
     const int n = files.size();
-    int index = -1;
-
-    for (int i = 0; i < n && index < 0; ++i)
-        if (files.getReference (i).getFullPathName() == sample->path)
-            index = i;
-
-    if (index >= 0)
-    {
-        index = ((index + step) % n + n) % n;
-    }
-    else
-    {
-        // The file is gone: step from the place its name had in the order.
-        const auto name = current.getFileName();
-        int after = 0;
-
-        while (after < n && velvara::nameLess (files.getReference (after).getFileName(), name))
-            ++after;
-
-        index = step > 0 ? after % n : (after - 1 + n) % n;
-    }
-
-    const int first = index;
+    const int first = folder.firstStepFrom (sample->path, step);
     const int direction = step < 0 ? -1 : 1;
 
     // A file with an audio extension that no format reads after all is passed over; once round
     // the folder, back to the current file, is as far as a step goes.
-    for (int tried = 0; tried < n; ++tried, index = (index + direction + n) % n)
+    for (int tried = 0, index = first; tried < n; ++tried, index = (index + direction + n) % n)
     {
         if (loadIfReadable (processorRef, layer, files.getReference (index)))
         {

@@ -37,6 +37,16 @@ namespace velvara::platform
         return std::filesystem::is_regular_file (std::filesystem::path (path.toStdString()), error);
     }
 
+    PathCase pathCase() noexcept
+    {
+        return juce::File::areFileNamesCaseSensitive() ? PathCase::exact : PathCase::ignored;
+    }
+
+    bool samePath (const juce::String& a, const juce::String& b, PathCase rule)
+    {
+        return rule == PathCase::ignored ? a.equalsIgnoreCase (b) : a == b;
+    }
+
     juce::File followLinks (const juce::File& file)
     {
         // The system gives up on chains longer than this too.

@@ -132,6 +132,68 @@ TEST (SampleStepping, FilesNoFormatReadsArePassedOver)
     EXPECT_EQ (loadedName (e.processor, 0), "a.wav");
 }
 
+TEST (SampleStepping, TheFolderIsListedAgainOnlyWhenItChanged)
+{
+    OpenEditor e;
+    testing_support::TempFolder samples;
+    for (auto name : { "a.wav", "b.wav", "c.wav" })
+        writeSample (samples.file (name));
+
+    const auto anHourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    const auto& folder = e.editor->sampleFolders[0];
+    ASSERT_TRUE (samples.folder.setLastModificationTime (anHourAgo));
+    ASSERT_TRUE (e.processor.loadSample (0, samples.file ("a.wav")));
+
+    for (auto expected : { "b.wav", "c.wav", "a.wav", "b.wav" })
+    {
+        e.editor->stepSampleFile (0, 1);
+        EXPECT_EQ (loadedName (e.processor, 0), expected);
+    }
+
+    EXPECT_EQ (folder.listings(), 1);
+
+    // Each change is seen by the next step: a file added, renamed, removed. Changes come faster
+    // than the folder's time can tell apart; the listing made right after one is not kept.
+    struct Change { std::function<void()> make; const char* from; int step; const char* expected; };
+
+    for (const auto& c : { Change { [&] { writeSample (samples.file ("b2.wav")); }, "b.wav", 1, "b2.wav" },
+                           Change { [&] { samples.file ("b2.wav").moveFileTo (samples.file ("d.wav")); }, "c.wav", 1, "d.wav" },
+                           Change { [&] { samples.file ("d.wav").deleteFile(); }, "a.wav", -1, "c.wav" } })
+    {
+        ASSERT_TRUE (e.processor.loadSample (0, samples.file (c.from)));
+        c.make();
+        e.editor->stepSampleFile (0, c.step);
+        EXPECT_EQ (loadedName (e.processor, 0), c.expected) << c.from;
+    }
+
+    EXPECT_EQ (folder.listings(), 4);
+    EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
+}
+
+TEST (SampleStepping, TheCurrentFileIsFoundAsThePlatformComparesPaths)
+{
+    using velvara::platform::PathCase;
+
+    // The layer's stored path names "B.wav" while the folder holds "b.wav": on Windows the same
+    // file, on Linux another one that is gone.
+    struct Case { PathCase rule; int step; const char* expected; };
+
+    for (const auto& c : { Case { PathCase::ignored, 1, "c.wav" }, Case { PathCase::ignored, -1, "a.wav" },
+                           Case { PathCase::exact, 1, "b.wav" }, Case { PathCase::exact, -1, "a.wav" } })
+    {
+        OpenEditor e;
+        testing_support::TempFolder samples;
+        ASSERT_TRUE (e.processor.loadSample (1, writeSample (samples.file ("B.wav"))));
+        samples.file ("B.wav").deleteFile();
+        for (auto name : { "a.wav", "b.wav", "c.wav" })
+            writeSample (samples.file (name));
+
+        e.editor->sampleFolders[1] = velvara::SampleFolder (c.rule);
+        e.editor->stepSampleFile (1, c.step);
+        EXPECT_EQ (loadedName (e.processor, 1), c.expected) << (c.rule == PathCase::exact ? "exact " : "ignoring case ") << c.step;
+    }
+}
+
 TEST (SampleStepping, AnEmptyLayerOrAnEmptiedFolderOpensTheDialogInstead)
 {
     OpenEditor e;

@@ -38,6 +38,26 @@ TEST (Platform, OnlyRegularFilesCountAsFiles)
         EXPECT_EQ (velvara::platform::isRegularFile (c.file), c.regular) << c.file.getFullPathName();
 }
 
+TEST (Platform, PathsCompareByTheRuleGiven)
+{
+    using velvara::platform::PathCase;
+
+    struct Case { const char* a; const char* b; bool exact, ignored; };
+
+    for (const auto& c : { Case { "/s/Take.wav", "/s/Take.wav", true, true },
+                           Case { "/s/Take.wav", "/s/take.WAV", false, true },
+                           Case { "C:\\S\\Take.wav", "c:\\s\\TAKE.wav", false, true },
+                           Case { "/s/Take.wav", "/s/Take2.wav", false, false },
+                           Case { "/s/Take.wav", "/t/Take.wav", false, false } })
+    {
+        EXPECT_EQ (velvara::platform::samePath (c.a, c.b, PathCase::exact), c.exact) << c.a << " " << c.b;
+        EXPECT_EQ (velvara::platform::samePath (c.a, c.b, PathCase::ignored), c.ignored) << c.a << " " << c.b;
+    }
+
+    // Linux tells names apart by case.
+    EXPECT_EQ (velvara::platform::pathCase(), PathCase::exact);
+}
+
 TEST (Platform, WritesGoToTheEndOfAChainOfLinks)
 {
     testing_support::TempFolder temp;
