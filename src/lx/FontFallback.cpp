@@ -170,7 +170,7 @@ namespace lx
             FallbackTypeface (juce::Typeface::Ptr primaryFace, std::shared_ptr<Coverage> primaryCoverage,
                               std::shared_ptr<SystemFaces> systemFaces)
                 : juce::Typeface (primaryFace->getName() + " with system faces", primaryFace->getStyle()),
-                  primary (std::move (primaryFace)), coverage (primaryCoverage), system (std::move (systemFaces))
+                  primary (std::move (primaryFace)), coverage (std::move (primaryCoverage)), system (std::move (systemFaces))
             {
             }
 

@@ -5,13 +5,15 @@
 namespace lx
 {
     // JUCE 7 has no font fallback: a character the font's face lacks is drawn as that face's
-    // missing-glyph box. Names the user brings (samples, presets, folders) can hold any script, so
-    // everything that draws them takes its font through fontForText, and measures the text with the
-    // same font so that what is measured is what is drawn.
+    // missing-glyph box. Names the user brings (samples, presets) can hold any script, so everything
+    // that draws them takes its font through fontForText, and measures the text in that font too, so
+    // that what is measured is what is drawn.
 
-    // The font, when its face has every character of the text. Otherwise the same height, kerning
-    // and horizontal scale in a system face that has them all (the one that has the most when none
-    // has all, or the font itself when no face does better). Message thread only.
+    // The font itself when its face draws every character of the text. Otherwise the same height,
+    // kerning and horizontal scale in a face that keeps the font's own glyphs and metrics and takes
+    // each character the font lacks from the first installed face that has it (broad sans-serif
+    // faces and the CJK faces of Windows and Linux first; on Linux, those in fontconfig's folders).
+    // Message thread only.
     juce::Font fontForText (const juce::Font& font, const juce::String& text);
 
     // Whether the typeface draws every character of the text with a glyph of its own rather than
