@@ -1,5 +1,6 @@
 #include "lx/LayoutLookAndFeel.h"
 #include "lx/EmbeddedResources.h"
+#include "lx/FontFallback.h"
 #include "lx/Fonts.h"
 #include "lx/PropertyKeys.h"
 
@@ -20,9 +21,9 @@ namespace lx::layout
 
     LookAndFeel::~LookAndFeel() = default;
 
-    juce::Font LookAndFeel::getTextButtonFont (juce::TextButton&, int)
+    juce::Font LookAndFeel::getTextButtonFont (juce::TextButton& button, int)
     {
-        return makeFont (archivoRegularTypeface(), 11.5f * scale, 0);
+        return fontForText (makeFont (archivoRegularTypeface(), 11.5f * scale, 0), button.getButtonText());
     }
 
     void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown,

@@ -1,5 +1,6 @@
 #include "lx/LookAndFeel.h"
 #include "lx/EmbeddedResources.h"
+#include "lx/FontFallback.h"
 #include "lx/Fonts.h"
 #include "lx/KnobRenderer.h"
 #include "lx/PropertyKeys.h"
@@ -121,14 +122,15 @@ namespace lx
     //==============================================================================
     juce::Font LookAndFeel::getTextButtonFont (juce::TextButton& button, int buttonHeight)
     {
+        const auto& text = button.getButtonText();
         const auto height = juce::jlimit (9.0f, 13.0f, 0.52f * (float) buttonHeight);
-        auto font = makeFont (archivoRegularTypeface(), height, 0);
+        auto font = fontForText (makeFont (archivoRegularTypeface(), height, 0), text);
 
         const auto limit = 0.86f * (float) button.getWidth();
-        const auto textWidth = font.getStringWidthFloat (button.getButtonText());
+        const auto textWidth = font.getStringWidthFloat (text);
 
         if (limit > 0.0f && textWidth > limit)
-            font = makeFont (archivoRegularTypeface(), juce::jmax (8.0f, limit * height / textWidth), 0);
+            font = font.withHeight (juce::jmax (8.0f, limit * height / textWidth));
 
         return font;
     }
@@ -155,13 +157,35 @@ namespace lx
                                                   const juce::String& sectionName)
     {
         // The framework boldens the menu font here, which would drop the embedded face.
-        g.setFont (makeFont (archivoMediumTypeface(), getPopupMenuFont().getHeight(), juce::Font::bold));
+        g.setFont (fontForText (makeFont (archivoMediumTypeface(), getPopupMenuFont().getHeight(), juce::Font::bold), sectionName));
         g.setColour (findColour (juce::PopupMenu::headerTextColourId));
         g.drawFittedText (sectionName, area.getX() + 12, area.getY(), area.getWidth() - 16,
                           (int) ((float) area.getHeight() * 0.8f), juce::Justification::bottomLeft, 1);
     }
 
-    juce::Font LookAndFeel::getPopupMenuFont() { return makeFont (archivoRegularTypeface(), 13.5f, 0); }
+    juce::Font LookAndFeel::getPopupMenuFont()
+    {
+        return fontForText (makeFont (archivoRegularTypeface(), 13.5f, 0), menuItemText);
+    }
+
+    // The framework asks for the menu font without saying for which item: the item's text is set
+    // aside while it is drawn or measured, so that its font can be chosen for it.
+    void LookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                         bool isActive, bool isHighlighted, bool isTicked, bool hasSubMenu,
+                                         const juce::String& text, const juce::String& shortcutKeyText,
+                                         const juce::Drawable* icon, const juce::Colour* textColour)
+    {
+        const juce::ScopedValueSetter<juce::String> item (menuItemText, text);
+        LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
+                                           text, shortcutKeyText, icon, textColour);
+    }
+
+    void LookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                                 int& idealWidth, int& idealHeight)
+    {
+        const juce::ScopedValueSetter<juce::String> item (menuItemText, text);
+        LookAndFeel_V4::getIdealPopupMenuItemSize (text, isSeparator, standardMenuItemHeight, idealWidth, idealHeight);
+    }
 
     //==============================================================================
     void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown,
@@ -279,6 +303,6 @@ namespace lx
 
     juce::Font LookAndFeel::getLabelFont (juce::Label& label)
     {
-        return makeFont (archivoRegularTypeface(), label.getFont().getHeight(), 0);
+        return fontForText (makeFont (archivoRegularTypeface(), label.getFont().getHeight(), 0), label.getText());
     }
 }

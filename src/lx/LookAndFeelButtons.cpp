@@ -1,5 +1,6 @@
 #include <cmath>
 #include "lx/EmbeddedResources.h"
+#include "lx/FontFallback.h"
 #include "lx/Fonts.h"
 #include "lx/LookAndFeel.h"
 #include "lx/PropertyKeys.h"
@@ -304,9 +305,10 @@ namespace lx
         if (! isConnected (button) && ! dark)
             textHeight = juce::jmax (0, textHeight - 1);
 
+        const auto shown = titleCaseLabel (button.getButtonText());
         g.setColour (colour);
-        g.setFont (getTextButtonFont (button, h));
-        g.drawFittedText (titleCaseLabel (button.getButtonText()), inset, down ? 2 : 1, juce::jmax (0, w - 2 * inset),
+        g.setFont (fontForText (getTextButtonFont (button, h), shown));
+        g.drawFittedText (shown, inset, down ? 2 : 1, juce::jmax (0, w - 2 * inset),
                           textHeight, juce::Justification::centred, 1, compact ? 1.0f : 0.8f);
     }
 

@@ -1,5 +1,6 @@
 #include "lx/Painters.h"
 #include "lx/EmbeddedResources.h"
+#include "lx/FontFallback.h"
 #include "lx/Fonts.h"
 
 #include <cmath>
@@ -168,7 +169,7 @@ namespace lx
                    juce::Justification justification, juce::Colour colour, float height)
     {
         g.setColour (colour);
-        g.setFont (makeFont (archivoRegularTypeface(), height, 0));
+        g.setFont (fontForText (makeFont (archivoRegularTypeface(), height, 0), text));
         g.drawText (text, area, justification, true);
     }
 }
