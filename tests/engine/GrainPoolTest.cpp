@@ -414,6 +414,63 @@ INSTANTIATE_TEST_SUITE_P (GrainPool, GrainReads, ::testing::Values (
     return name.toStdString();
 });
 
+TEST (GrainPool, LongReadsDoNotDriftAtAnyPitch)
+{
+    // One grain reads a million-frame sample for eight million samples at several pitches,
+    // wrapping around it many times while its unwrapped position grows far beyond the sample.
+    // Every read of every chunk must interpolate at exactly the grain's position at the chunk's
+    // start plus i x speed (computed here in extended precision), however far it has gone. A steep
+    // waveform turns a millionth of a frame of error into an error of 1e-7.
+    const int frames = 1000003;
+    const auto sample = makeSample (frames, 48000.0, [] (int ch, int i)
+    {
+        return (float) std::sin (2.0 * pi * i / (ch == 0 ? 61.7 : 37.3));
+    });
+    const auto* c0 = sample.buffer.getReadPointer (0);
+    const auto* c1 = sample.buffer.getReadPointer (1);
+
+    for (const double speed : { 1.0, std::pow (2.0, 7.0 / 12.0), -std::pow (2.0, -5.0 / 12.0), 3.99993, 0.0123456789 })
+    {
+        auto params = steadyParams();
+        params.window = 1.0f;
+        params.size = 1.0f;     // overlap 1: norm 1
+        params.density = 1.0f;
+
+        GrainPool pool;
+        pool.countdown = 1.0e12;  // no new grains
+        auto& g = pool.grains[0];
+        g.active = true;
+        g.length = 1 << 30;
+        g.age = 1 << 29;          // on the flat part all along
+        g.position = 123456.789;
+        g.speed = speed;
+        g.gainLeft = g.gainRight = 1.0f;
+
+        juce::Random random (1);
+        float worstRead = 0.0f;
+
+        for (int start = 0; start < (1 << 23); start += chunk)
+        {
+            const double before = g.position;
+            float left[chunk] {}, right[chunk] {};
+            pool.render (sample, params, 60, 48000.0, left, right, chunk, random);
+
+            for (int i = 0; i < chunk; ++i)
+            {
+                auto p = std::fmod ((long double) before + (long double) i * (long double) speed, (long double) frames);
+                p = p < 0 ? p + frames : p;
+                const int k = (int) p;
+                const int k1 = (k + 1) % frames;
+                const auto f = (float) (p - k);
+                worstRead = std::max (worstRead, std::abs (left[i] - (c0[k] + (c0[k1] - c0[k]) * f)));
+                worstRead = std::max (worstRead, std::abs (right[i] - (c1[k] + (c1[k1] - c1[k]) * f)));
+            }
+        }
+
+        EXPECT_LT (worstRead, 5.0e-7f) << "speed " << speed;
+    }
+}
+
 TEST (GrainPool, MatchesThePlainPerSampleAlgorithm)
 {
     // The pool computes its window by polynomial and steps read positions in fixed point inside a
