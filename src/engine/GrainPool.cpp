@@ -6,8 +6,12 @@
 #include <cstdint>
 #include <limits>
 
-#if JUCE_USE_SSE_INTRINSICS
+// The four-wide path wants SSE2 and 64-bit registers, which every x86-64 processor has.
+#if JUCE_USE_SSE_INTRINSICS && JUCE_64BIT
+ #define VELVARA_GRAIN_SSE2 1
  #include <emmintrin.h>
+#else
+ #define VELVARA_GRAIN_SSE2 0
 #endif
 
 namespace velvara
@@ -18,15 +22,22 @@ namespace velvara
         constexpr int maxChunk = 32;
 
         // Wraps a read position into 0 <= p < frames (the same as adding whole lengths to a negative
-        // position or taking the remainder of a long one, up to rounding). A tiny negative position
-        // plus one length can round up to exactly `frames`: that must wrap again, to 0, or frame
-        // `frames` would be read.
-        inline double wrapPosition (double p, double frames) noexcept
+        // position or taking the remainder of a long one, up to rounding), given 1 / frames. The
+        // whole lengths are counted by truncation, which the two corrections make a floor (and which
+        // they also mend when the reciprocal's rounding leaves the count one off); what remains is
+        // exact. A tiny negative position plus one length can round up to exactly `frames`: that must
+        // wrap again, to 0, or frame `frames` would be read.
+        inline double wrapPosition (double p, double frames, double inverse) noexcept
         {
             if (p >= 0.0 && p < frames)
                 return p;
 
-            p -= std::floor (p / frames) * frames;
+            const double lengths = p * inverse;
+
+            if (! (std::abs (lengths) < 4.0e18))
+                return 0.0;   // a NaN, an infinity or a position no grain reaches
+
+            p -= (double) (std::int64_t) lengths * frames;
 
             if (p < 0.0)
                 p += frames;
@@ -88,9 +99,11 @@ namespace velvara
             float scale;   // table steps per sample: windowSteps / (taper x length), +inf for no taper
 
             // The table position at an age, held at the top over the flat part; a NaN lands there too.
+            // Ages and lengths count exactly in float up to 2^24 samples (almost six minutes at 48 kHz).
             float position (int age) const noexcept
             {
-                const float x = (float) std::min (age, length - age) * scale;
+                const float a = (float) age;
+                const float x = std::min (a, (float) length - a) * scale;
                 return x < (float) windowSteps ? x : (float) windowSteps;
             }
 
@@ -104,16 +117,18 @@ namespace velvara
             }
         };
 
-        // Rounds to the nearest integer, halves away from zero (as llround, without the library call),
-        // for |x| < 2^62. The remainder after truncation is exact.
+        // Rounds to the nearest integer in one instruction where SSE2 is there (ties to even, the
+        // processor's default), for |x| < 2^63.
         inline std::int64_t roundedToInt64 (double x) noexcept
         {
-            const auto whole = (std::int64_t) x;
-            const double rest = x - (double) whole;
-            return whole + (rest >= 0.5 ? 1 : 0) - (rest <= -0.5 ? 1 : 0);
+           #if VELVARA_GRAIN_SSE2
+            return _mm_cvtsd_si64 (_mm_set_sd (x));
+           #else
+            return std::llround (x);
+           #endif
         }
 
-       #if JUCE_USE_SSE_INTRINSICS
+       #if VELVARA_GRAIN_SSE2
         // Entries k and k + 1 of four lanes, as the vectors (c[k]) and (c[k + 1]).
         inline void pairs (const float* c, int k0, int k1, int k2, int k3, __m128& a, __m128& b) noexcept
         {
@@ -135,10 +150,10 @@ namespace velvara
             auto position = first;   // of lane 0, for the frame indices
             auto position01 = _mm_set_epi64x (first + step, first);
             auto position23 = _mm_add_epi64 (position01, _mm_set1_epi64x (2 * step));
-            auto age = _mm_add_epi32 (_mm_set1_epi32 (firstAge), _mm_set_epi32 (3, 2, 1, 0));
+            auto age = _mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (firstAge), _mm_set_epi32 (3, 2, 1, 0)));
             const auto step4 = _mm_set1_epi64x (4 * step);
-            const auto four = _mm_set1_epi32 (4);
-            const auto length = _mm_set1_epi32 (window.length);
+            const auto four = _mm_set1_ps (4.0f);
+            const auto length = _mm_set1_ps ((float) window.length);
             const auto scale = _mm_set1_ps (window.scale);
             const auto top = _mm_set1_ps ((float) windowSteps);
             const auto fractionScale = _mm_set1_ps (1.0f / 16777216.0f);
@@ -167,7 +182,7 @@ namespace velvara
 
                 if constexpr (! flat)
                 {
-                    const auto edge = _mm_min_ps (_mm_cvtepi32_ps (age), _mm_cvtepi32_ps (_mm_sub_epi32 (length, age)));
+                    const auto edge = _mm_min_ps (age, _mm_sub_ps (length, age));
                     const auto x = _mm_min_ps (_mm_mul_ps (edge, scale), top);
                     const auto entry = _mm_cvttps_epi32 (x);
                     const auto entries01 = _mm_cvtsi128_si64 (entry);
@@ -177,7 +192,7 @@ namespace velvara
                     const auto w = _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), _mm_sub_ps (x, _mm_cvtepi32_ps (entry))));
                     wl = _mm_mul_ps (w, gl);
                     wr = _mm_mul_ps (w, gr);
-                    age = _mm_add_epi32 (age, four);
+                    age = _mm_add_ps (age, four);
                 }
 
                 _mm_storeu_ps (left + j, _mm_add_ps (_mm_loadu_ps (left + j), _mm_mul_ps (valueLeft, wl)));
@@ -200,12 +215,11 @@ namespace velvara
         void addRun (const float* c0, const float* c1, float* left, float* right, int count, double start,
                      double speed, const GrainWindow& window, int firstAge, float gainLeft, float gainRight) noexcept
         {
-            const int base = (int) start;
-            const auto first = ((std::int64_t) base << 32) + (std::int64_t) ((start - base) * 4294967296.0);
+            const auto first = (std::int64_t) (start * 4294967296.0);
             const auto step = roundedToInt64 (speed * 4294967296.0);
             int j = 0;
 
-           #if JUCE_USE_SSE_INTRINSICS
+           #if VELVARA_GRAIN_SSE2
             j = window.flatOver (firstAge, count)
                     ? addFours<true> (c0, c1, left, right, count, first, step, window, firstAge, gainLeft, gainRight)
                     : addFours<false> (c0, c1, left, right, count, first, step, window, firstAge, gainLeft, gainRight);
@@ -221,6 +235,19 @@ namespace velvara
                 right[j] += (c1[k] + (c1[k + 1] - c1[k]) * f) * (w * gainRight);
             }
         }
+    }
+
+    // Asks for the cache lines of a frame the grain will read in the next chunk, which comes after
+    // all the other grains have had theirs: on a long sample they would have left the cache.
+    inline void prefetchFrames (const float* c0, const float* c1, double p, double frames) noexcept
+    {
+       #if VELVARA_GRAIN_SSE2
+        const auto k = (size_t) (p > 0.0 ? (p < frames - 1.0 ? p : frames - 1.0) : 0.0);
+        _mm_prefetch (reinterpret_cast<const char*> (c0 + k), _MM_HINT_T0);
+        _mm_prefetch (reinterpret_cast<const char*> (c1 + k), _MM_HINT_T0);
+       #else
+        juce::ignoreUnused (c0, c1, p, frames);
+       #endif
     }
 
     void GrainPool::reset() noexcept
@@ -313,8 +340,12 @@ namespace velvara
         const float taper = windowTaper (params.window);
         const double stepsPerLength = taper > 0.0f ? windowSteps / (double) taper : std::numeric_limits<double>::infinity();
         const double framesD = (double) frames;
+        const double inverseFrames = 1.0 / framesD;
         const float* c0 = sample.buffer.getReadPointer (0);
         const float* c1 = sample.buffer.getReadPointer (1);
+
+        int scaledLength = 0;
+        float lengthScale = 0.0f;
 
         for (auto& g : grains)
         {
@@ -331,11 +362,18 @@ namespace velvara
                 continue;
             }
 
-            const GrainWindow window { g.length, (float) (stepsPerLength / g.length) };
+            // Grains started with the same size share a length: one division serves them all.
+            if (g.length != scaledLength)
+            {
+                scaledLength = g.length;
+                lengthScale = (float) (stepsPerLength / g.length);
+            }
+
+            const GrainWindow window { g.length, lengthScale };
             const float gainLeft = g.gainLeft * norm;
             const float gainRight = g.gainRight * norm;
             const double speed = g.speed;
-            const double p0 = wrapPosition (g.position, framesD);
+            const double p0 = wrapPosition (g.position, framesD, inverseFrames);
             const double pLast = p0 + (count - 1) * speed;
             float* left = outLeft + begin;
             float* right = outRight + begin;
@@ -344,12 +382,14 @@ namespace velvara
             if (std::min (p0, pLast) >= 1.0 && std::max (p0, pLast) < framesD - 2.0 && std::abs (speed) < 65536.0)
             {
                 addRun (c0, c1, left, right, count, p0, speed, window, g.age, gainLeft, gainRight);
+                prefetchFrames (c0, c1, pLast + speed, framesD);
+                prefetchFrames (c0, c1, pLast + maxChunk * speed, framesD);
             }
             else
             {
                 for (int j = 0; j < count; ++j)
                 {
-                    const double p = wrapPosition (g.position + j * speed, framesD);
+                    const double p = wrapPosition (g.position + j * speed, framesD, inverseFrames);
                     const int k = (int) p;
                     const int k1 = k + 1 < frames ? k + 1 : 0;
                     const float f = (float) (p - k);
