@@ -45,7 +45,7 @@ namespace velvara
             if (p >= frames)
                 p -= frames;
 
-            return (p >= 0.0 && p < frames) ? p : 0.0;   // also catches a NaN or an infinity
+            return (p >= 0.0 && p < frames) ? p : 0.0;
         }
 
         // The rising half of the grain window, (1 - cos (pi x)) / 2, tabulated at x = i / windowSteps
@@ -91,31 +91,18 @@ namespace velvara
             return a + (b - a) * (x - (float) i);
         }
 
-        // The window of one grain over one run. The edges reach the top of the table at
-        // age = taper x length, measured from either end.
-        struct GrainWindow
+        // The interpolation fraction of a 32.32 position: its top 24 bits, which a float holds exactly.
+        inline float fractionOf (std::int64_t position) noexcept
         {
-            int length;
-            float scale;   // table steps per sample: windowSteps / (taper x length), +inf for no taper
+            return (float) (int) ((position >> 8) & 0xffffff) * (1.0f / 16777216.0f);
+        }
 
-            // The table position at an age, held at the top over the flat part; a NaN lands there too.
-            // Ages and lengths count exactly in float up to 2^24 samples (almost six minutes at 48 kHz).
-            float position (int age) const noexcept
-            {
-                const float a = (float) age;
-                const float x = std::min (a, (float) length - a) * scale;
-                return x < (float) windowSteps ? x : (float) windowSteps;
-            }
-
-            float at (int age) const noexcept   { return windowAt (position (age)); }
-
-            // True when every age of a run lies on the flat part, where w is 1: the smallest distance
-            // from either end decides, since the scaling is monotonic.
-            bool flatOver (int firstAge, int count) const noexcept
-            {
-                return (float) std::min (firstAge, length - (firstAge + count - 1)) * scale >= (float) windowSteps;
-            }
-        };
+        // The window at a table position in 32.32 fixed point, 0..windowSteps.
+        inline float windowAt (std::int64_t x) noexcept
+        {
+            const auto* entry = windowTable.values.data() + (x >> 32);
+            return entry[0] + (entry[1] - entry[0]) * fractionOf (x);
+        }
 
         // Rounds to the nearest integer in one instruction where SSE2 is there (ties to even, the
         // processor's default), for |x| < 2^63.
@@ -128,79 +115,160 @@ namespace velvara
            #endif
         }
 
+        // How a run meets the window: all on the flat part; all on one edge, where the table position
+        // moves by the same step every sample; or across a bend (the top of a Hann window, or the end
+        // of an edge), where every sample finds its own place.
+        enum class WindowSpan { flat, edge, bend };
+
+        // The window of one grain over one run. The edges reach the top of the table at
+        // age = taper x length, measured from either end.
+        struct GrainWindow
+        {
+            int length;
+            double scale;   // table steps per sample: windowSteps / (taper x length), +inf for no taper
+
+            // The table position at an age, held at the top over the flat part; a NaN lands there too.
+            // Ages and lengths count exactly in float up to 2^24 samples (almost six minutes at 48 kHz).
+            float position (int age) const noexcept
+            {
+                const float a = (float) age;
+                const float x = std::min (a, (float) length - a) * (float) scale;
+                return x < (float) windowSteps ? x : (float) windowSteps;
+            }
+
+            float at (int age) const noexcept   { return windowAt (position (age)); }
+
+            // Classifies the run of `count` samples from `firstAge`; for an edge, also gives the table
+            // position of its first sample and the step per sample, in 32.32 fixed point. The smallest
+            // distance from either end decides flatness, since the scaling is monotonic.
+            WindowSpan span (int firstAge, int count, std::int64_t& first, std::int64_t& step) const noexcept
+            {
+                const int lastAge = firstAge + count - 1;
+
+                if ((float) std::min (firstAge, length - lastAge) * (float) scale >= (float) windowSteps)
+                    return WindowSpan::flat;
+
+                // Steps far above their rounding, and far inside the range of the fixed point (a NaN
+                // fails here too).
+                if (! (scale > 1.0e-6 && scale < 1.0e6))
+                    return WindowSpan::bend;
+
+                const bool rising = lastAge <= length - lastAge;
+
+                if (! rising && firstAge < length - firstAge)
+                    return WindowSpan::bend;
+
+                const int nearest = rising ? lastAge : length - firstAge;   // the distance nearest the top
+
+                if ((double) nearest * scale > (double) windowSteps)
+                    return WindowSpan::bend;
+
+                const auto fixedScale = scale * 4294967296.0;
+                first = (std::int64_t) ((double) (rising ? firstAge : length - firstAge) * fixedScale);
+                step = roundedToInt64 (rising ? fixedScale : -fixedScale);
+                return WindowSpan::edge;
+            }
+        };
+
        #if VELVARA_GRAIN_SSE2
-        // Entries k and k + 1 of four lanes, as the vectors (c[k]) and (c[k + 1]).
-        inline void pairs (const float* c, int k0, int k1, int k2, int k3, __m128& a, __m128& b) noexcept
+        // c[k] + (c[k + 1] - c[k]) x f for four lanes, each with its own k and f.
+        forcedinline __m128 interpolate (const float* c, int k0, int k1, int k2, int k3, __m128 f) noexcept
         {
             const auto low = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (c + k0)),
                                            reinterpret_cast<const __m64*> (c + k1));
             const auto high = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (c + k2)),
                                             reinterpret_cast<const __m64*> (c + k3));
-            a = _mm_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0));
-            b = _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
+            const auto a = _mm_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0));
+            const auto b = _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
+            return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), f));
         }
+
+        // Four 32.32 positions, one per lane, stepped four samples at a time: the whole parts index
+        // a table, the fractions interpolate in it, each lane exactly as fractionOf and the scalar
+        // reads do.
+        struct FixedLanes
+        {
+            std::int64_t position, step;   // lane 0's, in a general register, for the indices
+            __m128i position01, position23, step4;
+
+            FixedLanes (std::int64_t first, std::int64_t stepPerSample) noexcept
+                : position (first), step (stepPerSample),
+                  position01 (_mm_set_epi64x (first + stepPerSample, first)),
+                  position23 (_mm_add_epi64 (position01, _mm_set1_epi64x (2 * stepPerSample))),
+                  step4 (_mm_set1_epi64x (4 * stepPerSample))
+            {
+            }
+
+            forcedinline __m128 fractions() const noexcept
+            {
+                const auto low = _mm_shuffle_ps (_mm_castsi128_ps (position01), _mm_castsi128_ps (position23), _MM_SHUFFLE (2, 0, 2, 0));
+                return _mm_mul_ps (_mm_cvtepi32_ps (_mm_srli_epi32 (_mm_castps_si128 (low), 8)), _mm_set1_ps (1.0f / 16777216.0f));
+            }
+
+            // The interpolated reads of a table at the four positions.
+            forcedinline __m128 read (const float* c) const noexcept
+            {
+                return interpolate (c, index (0), index (1), index (2), index (3), fractions());
+            }
+
+            forcedinline int index (int lane) const noexcept   { return (int) ((position + lane * step) >> 32); }
+
+            forcedinline void advance() noexcept
+            {
+                position += 4 * step;
+                position01 = _mm_add_epi64 (position01, step4);
+                position23 = _mm_add_epi64 (position23, step4);
+            }
+        };
 
         // The whole groups of four of a run (see addRun), every vector built in registers. Lane l
         // holds sample l of each group, doing exactly the scalar arithmetic. Returns the samples done.
-        template <bool flat>
-        int addFours (const float* c0, const float* c1, float* left, float* right, int count, std::int64_t first,
-                      std::int64_t step, const GrainWindow& window, int firstAge, float gainLeft, float gainRight) noexcept
+        template <WindowSpan span>
+        forcedinline int addFours (const float* c0, const float* c1, float* left, float* right, int count,
+                                   std::int64_t first, std::int64_t step, const GrainWindow& window, int firstAge,
+                                   std::int64_t windowFirst, std::int64_t windowStep, float gainLeft, float gainRight) noexcept
         {
             const int fours = count & ~3;
-            auto position = first;   // of lane 0, for the frame indices
-            auto position01 = _mm_set_epi64x (first + step, first);
-            auto position23 = _mm_add_epi64 (position01, _mm_set1_epi64x (2 * step));
+            FixedLanes reads (first, step), windowReads (windowFirst, windowStep);
             auto age = _mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (firstAge), _mm_set_epi32 (3, 2, 1, 0)));
-            const auto step4 = _mm_set1_epi64x (4 * step);
-            const auto four = _mm_set1_ps (4.0f);
             const auto length = _mm_set1_ps ((float) window.length);
-            const auto scale = _mm_set1_ps (window.scale);
-            const auto top = _mm_set1_ps ((float) windowSteps);
-            const auto fractionScale = _mm_set1_ps (1.0f / 16777216.0f);
+            const auto scale = _mm_set1_ps ((float) window.scale);
             const auto gl = _mm_set1_ps (gainLeft);
             const auto gr = _mm_set1_ps (gainRight);
 
             for (int j = 0; j < fours; j += 4)
             {
-                // The low halves of the four 32.32 positions are the fractions; their top 24 bits
-                // convert to float exactly.
-                const auto fractionBits = _mm_castps_si128 (_mm_shuffle_ps (_mm_castsi128_ps (position01), _mm_castsi128_ps (position23),
-                                                                            _MM_SHUFFLE (2, 0, 2, 0)));
-                const auto f = _mm_mul_ps (_mm_cvtepi32_ps (_mm_srli_epi32 (fractionBits, 8)), fractionScale);
-                const int k0 = (int) (position >> 32);
-                const int k1 = (int) ((position + step) >> 32);
-                const int k2 = (int) ((position + 2 * step) >> 32);
-                const int k3 = (int) ((position + 3 * step) >> 32);
+                auto valueLeft = _mm_mul_ps (reads.read (c0), gl);
+                auto valueRight = _mm_mul_ps (reads.read (c1), gr);
 
-                __m128 a, b;
-                pairs (c0, k0, k1, k2, k3, a, b);
-                const auto valueLeft = _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), f));
-                pairs (c1, k0, k1, k2, k3, a, b);
-                const auto valueRight = _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), f));
-
-                auto wl = gl, wr = gr;
-
-                if constexpr (! flat)
+                if constexpr (span != WindowSpan::flat)
                 {
-                    const auto edge = _mm_min_ps (age, _mm_sub_ps (length, age));
-                    const auto x = _mm_min_ps (_mm_mul_ps (edge, scale), top);
-                    const auto entry = _mm_cvttps_epi32 (x);
-                    const auto entries01 = _mm_cvtsi128_si64 (entry);
-                    const auto entries23 = _mm_cvtsi128_si64 (_mm_unpackhi_epi64 (entry, entry));
-                    pairs (windowTable.values.data(), (int) entries01, (int) (entries01 >> 32),
-                           (int) entries23, (int) (entries23 >> 32), a, b);
-                    const auto w = _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), _mm_sub_ps (x, _mm_cvtepi32_ps (entry))));
-                    wl = _mm_mul_ps (w, gl);
-                    wr = _mm_mul_ps (w, gr);
-                    age = _mm_add_ps (age, four);
+                    __m128 w;
+
+                    if constexpr (span == WindowSpan::edge)
+                    {
+                        w = windowReads.read (windowTable.values.data());
+                        windowReads.advance();
+                    }
+                    else
+                    {
+                        const auto edge = _mm_min_ps (age, _mm_sub_ps (length, age));
+                        const auto x = _mm_min_ps (_mm_mul_ps (edge, scale), _mm_set1_ps ((float) windowSteps));
+                        const auto entry = _mm_cvttps_epi32 (x);
+                        const auto entries01 = _mm_cvtsi128_si64 (entry);
+                        const auto entries23 = _mm_cvtsi128_si64 (_mm_unpackhi_epi64 (entry, entry));
+                        w = interpolate (windowTable.values.data(), (int) entries01, (int) (entries01 >> 32), (int) entries23,
+                                         (int) (entries23 >> 32), _mm_sub_ps (x, _mm_cvtepi32_ps (entry)));
+                        age = _mm_add_ps (age, _mm_set1_ps (4.0f));
+                    }
+
+                    valueLeft = _mm_mul_ps (valueLeft, w);
+                    valueRight = _mm_mul_ps (valueRight, w);
                 }
 
-                _mm_storeu_ps (left + j, _mm_add_ps (_mm_loadu_ps (left + j), _mm_mul_ps (valueLeft, wl)));
-                _mm_storeu_ps (right + j, _mm_add_ps (_mm_loadu_ps (right + j), _mm_mul_ps (valueRight, wr)));
-
-                position += 4 * step;
-                position01 = _mm_add_epi64 (position01, step4);
-                position23 = _mm_add_epi64 (position23, step4);
+                _mm_storeu_ps (left + j, _mm_add_ps (_mm_loadu_ps (left + j), valueLeft));
+                _mm_storeu_ps (right + j, _mm_add_ps (_mm_loadu_ps (right + j), valueRight));
+                reads.advance();
             }
 
             return fours;
@@ -208,31 +276,42 @@ namespace velvara
        #endif
 
         // One run of a grain that neither wraps nor comes within a frame of either end of the
-        // sample, added into left and right in one pass: window, read position and interpolation
-        // per sample, the gains with the overlap normalisation folded in. The read position steps in
-        // 32.32 fixed point from its exact start (drifting less than 1e-8 frames over a chunk); the
-        // interpolation fraction keeps its top 24 bits. Four samples at a time where SSE2 is there.
+        // sample, added into left and right in one pass: read position, interpolation, the gains
+        // (the overlap normalisation folded in) and the window per sample. The read position steps in
+        // 32.32 fixed point from its exact start (drifting less than 1e-8 frames over a chunk), and so
+        // does the window's place in its table along an edge; the interpolation fractions keep their
+        // top 24 bits. Four samples at a time where SSE2 is there.
         void addRun (const float* c0, const float* c1, float* left, float* right, int count, double start,
                      double speed, const GrainWindow& window, int firstAge, float gainLeft, float gainRight) noexcept
         {
             const auto first = (std::int64_t) (start * 4294967296.0);
             const auto step = roundedToInt64 (speed * 4294967296.0);
+            std::int64_t windowFirst = 0, windowStep = 0;
+            const auto span = window.span (firstAge, count, windowFirst, windowStep);
             int j = 0;
 
            #if VELVARA_GRAIN_SSE2
-            j = window.flatOver (firstAge, count)
-                    ? addFours<true> (c0, c1, left, right, count, first, step, window, firstAge, gainLeft, gainRight)
-                    : addFours<false> (c0, c1, left, right, count, first, step, window, firstAge, gainLeft, gainRight);
+            if (span == WindowSpan::flat)
+                j = addFours<WindowSpan::flat> (c0, c1, left, right, count, first, step, window, firstAge,
+                                                windowFirst, windowStep, gainLeft, gainRight);
+            else if (span == WindowSpan::edge)
+                j = addFours<WindowSpan::edge> (c0, c1, left, right, count, first, step, window, firstAge,
+                                                windowFirst, windowStep, gainLeft, gainRight);
+            else
+                j = addFours<WindowSpan::bend> (c0, c1, left, right, count, first, step, window, firstAge,
+                                                windowFirst, windowStep, gainLeft, gainRight);
            #endif
 
             for (; j < count; ++j)
             {
                 const auto position = first + j * step;
                 const int k = (int) (position >> 32);
-                const float f = (float) (int) ((position >> 8) & 0xffffff) * (1.0f / 16777216.0f);
-                const float w = window.at (firstAge + j);
-                left[j]  += (c0[k] + (c0[k + 1] - c0[k]) * f) * (w * gainLeft);
-                right[j] += (c1[k] + (c1[k + 1] - c1[k]) * f) * (w * gainRight);
+                const float f = fractionOf (position);
+                const float w = span == WindowSpan::flat ? 1.0f
+                              : span == WindowSpan::edge ? windowAt (windowFirst + j * windowStep)
+                                                         : window.at (firstAge + j);
+                left[j]  += (c0[k] + (c0[k + 1] - c0[k]) * f) * gainLeft * w;
+                right[j] += (c1[k] + (c1[k + 1] - c1[k]) * f) * gainRight * w;
             }
         }
     }
@@ -345,7 +424,7 @@ namespace velvara
         const float* c1 = sample.buffer.getReadPointer (1);
 
         int scaledLength = 0;
-        float lengthScale = 0.0f;
+        double lengthScale = 0.0;
 
         for (auto& g : grains)
         {
@@ -366,7 +445,7 @@ namespace velvara
             if (g.length != scaledLength)
             {
                 scaledLength = g.length;
-                lengthScale = (float) (stepsPerLength / g.length);
+                lengthScale = stepsPerLength / g.length;
             }
 
             const GrainWindow window { g.length, lengthScale };
@@ -394,8 +473,8 @@ namespace velvara
                     const int k1 = k + 1 < frames ? k + 1 : 0;
                     const float f = (float) (p - k);
                     const float w = window.at (g.age + j);
-                    left[j]  += (c0[k] + (c0[k1] - c0[k]) * f) * (w * gainLeft);
-                    right[j] += (c1[k] + (c1[k1] - c1[k]) * f) * (w * gainRight);
+                    left[j]  += (c0[k] + (c0[k1] - c0[k]) * f) * gainLeft * w;
+                    right[j] += (c1[k] + (c1[k1] - c1[k]) * f) * gainRight * w;
                 }
             }
 
