@@ -291,47 +291,52 @@ TEST (GrainPool, SpeedFollowsKeyTrackingPitchAndSampleRates)
 TEST (GrainPool, WindowEdgesMatchTheRaisedCosineWithinAMillionth)
 {
     // A constant sample makes the output the window itself (times overlap norm and pan gain).
+    // The lengths put the top of a Hann window and the ends of the edges inside a chunk, at its
+    // border, and (for the short grain) make whole edges shorter than a chunk.
     const auto sample = makeSample (200000, 48000.0, [] (int, int) { return 1.0f; });
 
-    for (const float window : { 0.0f, 0.3f, 1.0f })
+    for (const float size : { 1000.0f, 333.3f, 17.0f })
     {
-        auto params = steadyParams();
-        params.size = 1000.0f;
-        params.density = 0.1f;      // one grain
-        params.window = window;
-
-        GrainPool pool;
-        juce::Random random (2);
-        const int length = 48000;
-        const auto result = renderChunks (pool, sample, params, 60, 48000.0, length + chunk, random);
-        const float norm = 1.0f / std::sqrt (std::max (1.0f, params.size * params.density * 0.001f));
-        const double gain = norm * (double) (float) (1.414 * std::cos (pi / 4));
-        const float taper = (1.0f - 0.95f * window) / 2.0f;
-
-        double worst = 0.0;
-
-        for (int i = 0; i < length; ++i)
+        for (const float window : { 0.0f, 0.3f, 1.0f })
         {
-            const double u = (double) i / length;
-            double w = 1.0;
+            auto params = steadyParams();
+            params.size = size;
+            params.density = 0.1f;      // one grain
+            params.window = window;
 
-            if (u < taper)
-                w = 0.5 * (1.0 - std::cos (pi * u / taper));
-            else if (u > 1.0 - taper)
-                w = 0.5 * (1.0 - std::cos (pi * (1.0 - u) / taper));
+            GrainPool pool;
+            juce::Random random (2);
+            const int length = (int) ((double) size * 0.001 * 48000.0);
+            const auto result = renderChunks (pool, sample, params, 60, 48000.0, length + chunk, random);
+            const float norm = 1.0f / std::sqrt (std::max (1.0f, params.size * params.density * 0.001f));
+            const double gain = norm * (double) (float) (1.414 * std::cos (pi / 4));
+            const float taper = (1.0f - 0.95f * window) / 2.0f;
 
-            worst = std::max (worst, std::abs (result.left[(size_t) i] - w * gain));
-            worst = std::max (worst, std::abs (result.right[(size_t) i] - w * gain));
-        }
+            double worst = 0.0;
 
-        EXPECT_LT (worst, 1e-6) << "window " << window;
-        EXPECT_EQ (result.left[0], 0.0f);
-        EXPECT_EQ (result.left[(size_t) length], 0.0f) << "the grain ends after its length";
-        EXPECT_FALSE (pool.grains[0].active);
+            for (int i = 0; i < length; ++i)
+            {
+                const double u = (double) i / length;
+                double w = 1.0;
 
-        if (window == 1.0f)   // flat between tapers of 2.5 %
-        {
-            EXPECT_FLOAT_EQ (result.left[(size_t) (length / 2)], (float) gain);
+                if (u < taper)
+                    w = 0.5 * (1.0 - std::cos (pi * u / taper));
+                else if (u > 1.0 - taper)
+                    w = 0.5 * (1.0 - std::cos (pi * (1.0 - u) / taper));
+
+                worst = std::max (worst, std::abs (result.left[(size_t) i] - w * gain));
+                worst = std::max (worst, std::abs (result.right[(size_t) i] - w * gain));
+            }
+
+            EXPECT_LT (worst, 1e-6) << "size " << size << " window " << window;
+            EXPECT_EQ (result.left[0], 0.0f);
+            EXPECT_EQ (result.left[(size_t) length], 0.0f) << "the grain ends after its length";
+            EXPECT_FALSE (pool.grains[0].active);
+
+            if (window == 1.0f)   // flat between tapers of 2.5 %
+            {
+                EXPECT_FLOAT_EQ (result.left[(size_t) (length / 2)], (float) gain);
+            }
         }
     }
 }
