@@ -342,10 +342,32 @@ TEST (GrainPool, WindowEdgesMatchTheRaisedCosineWithinAMillionth)
 }
 
 //==============================================================================
-// Read positions: one grain placed by hand in the middle of a long flat-topped window, so every
-// output sample is the interpolated read itself.
+// Read positions: one grain placed by hand in the middle of a long flat-topped window, with unit
+// gains and no other grain starting, so every output sample is the interpolated read itself.
 namespace
 {
+    struct LoneGrain
+    {
+        LayerParams params = steadyParams();
+        GrainPool pool;
+
+        LoneGrain (double position, double speed, int length)
+        {
+            params.window = 1.0f;
+            params.size = 1.0f;     // overlap 1: norm 1
+            params.density = 1.0f;
+            pool.countdown = 1.0e12;
+
+            auto& g = pool.grains[0];
+            g.active = true;
+            g.length = length;
+            g.age = length / 2;
+            g.position = position;
+            g.speed = speed;
+            g.gainLeft = g.gainRight = 1.0f;
+        }
+    };
+
     struct ReadCase
     {
         const char* name;
@@ -364,26 +386,12 @@ TEST_P (GrainReads, WrapAroundTheSample)
     const int frames = 100;
     const auto sample = makeSample (frames, 48000.0, ramp);
     const auto& c = GetParam();
-
-    LayerParams params = steadyParams();
-    params.window = 1.0f;
-    params.size = 1.0f;     // overlap 1: norm 1
-    params.density = 1.0f;
-
-    GrainPool pool;
-    pool.countdown = 1.0e9;  // no new grains
-    auto& g = pool.grains[0];
-    g.active = true;
-    g.length = 100000;
-    g.age = 50000;
-    g.position = c.position;
-    g.speed = c.speed;
-    g.gainLeft = g.gainRight = 1.0f;
+    LoneGrain lone (c.position, c.speed, 100000);
 
     juce::Random random (1);
     const int n = (int) c.expectedReads.size();
     std::vector<float> left ((size_t) n), right ((size_t) n);
-    pool.render (sample, params, 60, 48000.0, left.data(), right.data(), n, random);
+    lone.pool.render (sample, lone.params, 60, 48000.0, left.data(), right.data(), n, random);
 
     for (int i = 0; i < n; ++i)
     {
@@ -436,21 +444,8 @@ TEST (GrainPool, LongReadsDoNotDriftAtAnyPitch)
 
     for (const double speed : { 1.0, std::pow (2.0, 7.0 / 12.0), -std::pow (2.0, -5.0 / 12.0), 3.99993, 0.0123456789 })
     {
-        auto params = steadyParams();
-        params.window = 1.0f;
-        params.size = 1.0f;     // overlap 1: norm 1
-        params.density = 1.0f;
-
-        GrainPool pool;
-        pool.countdown = 1.0e12;  // no new grains
-        auto& g = pool.grains[0];
-        g.active = true;
-        g.length = 1 << 30;
-        g.age = 1 << 29;          // on the flat part all along
-        g.position = 123456.789;
-        g.speed = speed;
-        g.gainLeft = g.gainRight = 1.0f;
-
+        LoneGrain lone (123456.789, speed, 1 << 30);
+        const auto& g = lone.pool.grains[0];
         juce::Random random (1);
         float worstRead = 0.0f;
 
@@ -458,7 +453,7 @@ TEST (GrainPool, LongReadsDoNotDriftAtAnyPitch)
         {
             const double before = g.position;
             float left[chunk] {}, right[chunk] {};
-            pool.render (sample, params, 60, 48000.0, left, right, chunk, random);
+            lone.pool.render (sample, lone.params, 60, 48000.0, left, right, chunk, random);
 
             for (int i = 0; i < chunk; ++i)
             {
