@@ -314,19 +314,19 @@ namespace velvara
                 right[j] += (c1[k] + (c1[k + 1] - c1[k]) * f) * gainRight * w;
             }
         }
-    }
 
-    // Asks for the cache lines of a frame the grain will read in the next chunk, which comes after
-    // all the other grains have had theirs: on a long sample they would have left the cache.
-    inline void prefetchFrames (const float* c0, const float* c1, double p, double frames) noexcept
-    {
-       #if VELVARA_GRAIN_SSE2
-        const auto k = (size_t) (p > 0.0 ? (p < frames - 1.0 ? p : frames - 1.0) : 0.0);
-        _mm_prefetch (reinterpret_cast<const char*> (c0 + k), _MM_HINT_T0);
-        _mm_prefetch (reinterpret_cast<const char*> (c1 + k), _MM_HINT_T0);
-       #else
-        juce::ignoreUnused (c0, c1, p, frames);
-       #endif
+        // Asks for the cache lines of a frame the grain will read in the next chunk, which comes after
+        // all the other grains have had theirs: on a long sample they would have left the cache.
+        inline void prefetchFrames (const float* c0, const float* c1, double p, double frames) noexcept
+        {
+           #if VELVARA_GRAIN_SSE2
+            const auto k = (size_t) (p > 0.0 ? (p < frames - 1.0 ? p : frames - 1.0) : 0.0);
+            _mm_prefetch (reinterpret_cast<const char*> (c0 + k), _MM_HINT_T0);
+            _mm_prefetch (reinterpret_cast<const char*> (c1 + k), _MM_HINT_T0);
+           #else
+            juce::ignoreUnused (c0, c1, p, frames);
+           #endif
+        }
     }
 
     void GrainPool::reset() noexcept
