@@ -8,6 +8,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "editor/PresetFolder.h"
+#include "editor/SampleFolder.h"
 #include "lx/ChoiceButtons.h"
 #include "lx/HelpBar.h"
 #include "lx/IconButton.h"
@@ -189,6 +190,8 @@ public:
     RandomScopes randomScopes { true, true, true, true, false, false, false };
     juce::Array<juce::File> userPresetFiles;
     juce::File presetFolder = velvara::presets::userPresetFolder();
+    // Each layer's folder listing, kept between steps.
+    std::array<velvara::SampleFolder, 4> sampleFolders;
     int selectedLayer = 0;
     int selectedEnvelope = 0;
 
