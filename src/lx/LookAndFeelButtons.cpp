@@ -113,19 +113,24 @@ namespace lx
                     stroke (g, shape.rounded (0.5f, 0.5f, l, hm), colours::accent, 1.2f);
             }
 
-            // A flat fill on dark ground, accent when toggled.
-            void paintOnDark()
+            // The body in one colour, darker while down and brighter under the mouse, with an inner edge.
+            void fillFlat (juce::Colour colour, float darkerWhenDown, float brighterWhenHighlighted, juce::Colour edge)
             {
-                auto colour = toggled ? colours::accent : colours::raised;
-
                 if (down)
-                    colour = colour.darker (0.15f);
+                    colour = colour.darker (darkerWhenDown);
                 else if (highlighted)
-                    colour = colour.brighter (0.12f);
+                    colour = colour.brighter (brighterWhenHighlighted);
 
                 g.setColour (colour.withMultipliedAlpha (f));
                 g.fillPath (body);
-                stroke (g, inner, juce::Colours::white.withAlpha (0.08f * f), 1.0f);
+                stroke (g, inner, edge, 1.0f);
+            }
+
+            // A flat fill on dark ground, accent when toggled.
+            void paintOnDark()
+            {
+                fillFlat (toggled ? colours::accent : colours::raised, 0.15f, 0.12f,
+                          juce::Colours::white.withAlpha (0.08f * f));
             }
 
             // A flat fill in the colour the button was given.
@@ -144,14 +149,7 @@ namespace lx
                 if (lit && ! onSpecified)
                     colour = colour.interpolatedWith (colours::accent, 0.25f);
 
-                if (down)
-                    colour = colour.darker (0.12f);
-                else if (highlighted)
-                    colour = colour.brighter (0.08f);
-
-                g.setColour (colour.withMultipliedAlpha (f));
-                g.fillPath (body);
-                stroke (g, inner, juce::Colours::black.withAlpha (0.576f * f), 1.0f);
+                fillFlat (colour, 0.12f, 0.08f, juce::Colours::black.withAlpha (0.576f * f));
                 focusRing();
             }
 
