@@ -7,6 +7,7 @@
 #include "lx/Fonts.h"
 #include "lx/HelpBar.h"
 #include "lx/IconButton.h"
+#include "lx/KitColours.h"
 #include "lx/Painters.h"
 #include "lx/Palette.h"
 #include "lx/PropertyKeys.h"
@@ -105,7 +106,7 @@ namespace lx
                 auto badge = std::make_unique<juce::Label> (juce::String(), item.text);
                 badge->setJustificationType (juce::Justification::centred);
                 badge->setColour (juce::Label::backgroundColourId, background);
-                badge->setColour (juce::Label::textColourId, juce::Colour (perceivedBrightness (background) > 0.55f ? 0xff111215 : 0xfff3e7d8));
+                badge->setColour (juce::Label::textColourId, perceivedBrightness (background) > 0.55f ? colours::darkInk : colours::controlText);
                 badge->setInterceptsMouseClicks (false, false);
                 return badge;
             }
@@ -188,7 +189,7 @@ namespace lx
 
         if (dragHover)
         {
-            g.setColour (juce::Colour (0xffa596d6));
+            g.setColour (layerColour (0));
             g.drawRoundedRectangle (u, u, juce::jmax (0.0f, w - 2.0f * u), juce::jmax (0.0f, h - 2.0f * u), 4.0f * u, 1.5f * u);
         }
     }
