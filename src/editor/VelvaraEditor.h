@@ -152,6 +152,11 @@ public:
     VelvaraProcessor& processorRef;
     lx::layout::LookAndFeel lookAndFeel { juce::Colour (0xffa596d6) };
     velvara::ui::GrainFeed grainFeed;
+    // The snapshot the feed shows: a copy of the buffer's reader slot, taken right after the slot
+    // is. A second editor of the same processor takes that slot away, and the audio thread then
+    // writes it; the copy stays whole. Declared before every view that reads it through the feed,
+    // so it goes after them.
+    std::unique_ptr<velvara::EngineSnapshot> feedSnapshot = std::make_unique<velvara::EngineSnapshot>();
     juce::Component content;
     std::unique_ptr<Backdrop> backdrop;
     juce::ComboBox presetBox;
@@ -201,10 +206,6 @@ public:
     std::array<int, 4> dropCount {};
     std::array<double, 4> dropTime {};
 
-    // The snapshot the feed shows: a copy of the buffer's reader slot, taken right after the slot
-    // is. A second editor of the same processor takes that slot away, and the audio thread then
-    // writes it; the copy stays whole.
-    std::unique_ptr<velvara::EngineSnapshot> feedSnapshot = std::make_unique<velvara::EngineSnapshot>();
     // Seconds on a steady clock; empty: the framework's high-resolution counter. Tests set it.
     std::function<double()> refreshClock;
 

@@ -156,7 +156,7 @@ TEST (EditorShell, BuiltAsTheDesignSays)
 
 // Members are built in declaration order and torn down in reverse: the attachments before the
 // controls they bind, every child (the row views too) before the content, the content before the
-// feed the views read and the look they draw with.
+// feed the views read, the snapshot the feed points at and the look they draw with.
 TEST (EditorShell, MembersAreDeclaredInTheirTeardownOrder)
 {
     VelvaraProcessor processor;
@@ -166,7 +166,7 @@ TEST (EditorShell, MembersAreDeclaredInTheirTeardownOrder)
 
     const std::pair<const char*, std::uintptr_t> members[] = {
         { "lookAndFeel", at (e->lookAndFeel) },     { "grainFeed", at (e->grainFeed) },
-        { "content", at (e->content) },             { "backdrop", at (e->backdrop) },
+        { "feedSnapshot", at (e->feedSnapshot) },   { "content", at (e->content) },             { "backdrop", at (e->backdrop) },
         { "presetBox", at (e->presetBox) },         { "randomButton", at (e->randomButton) },
         { "diceButtons", at (e->diceButtons) },     { "sourceBar", at (e->sourceBar) },
         { "waveViews", at (e->waveViews) },         { "layerBadges", at (e->layerBadges) },
