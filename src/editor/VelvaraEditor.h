@@ -9,6 +9,7 @@
 
 #include "editor/PresetFolder.h"
 #include "lx/ChoiceButtons.h"
+#include "lx/ComboBox.h"
 #include "lx/HelpBar.h"
 #include "lx/IconButton.h"
 #include "lx/LayoutLookAndFeel.h"
@@ -159,7 +160,7 @@ public:
     std::unique_ptr<velvara::EngineSnapshot> feedSnapshot = std::make_unique<velvara::EngineSnapshot>();
     juce::Component content;
     std::unique_ptr<Backdrop> backdrop;
-    juce::ComboBox presetBox;
+    lx::ComboBox presetBox;
     lx::IconButton previousPresetButton { lx::iconChevronUp, "Previous preset" };
     lx::IconButton nextPresetButton { lx::iconChevronDown, "Next preset" };
     lx::IconButton savePresetButton { lx::iconSave, "Save preset" };
@@ -173,7 +174,7 @@ public:
     velvara::ui::MorphPad morphPad { processorRef };
     velvara::ui::Readout xyReadout { 11.5f, juce::Justification::centredLeft };
     velvara::ui::Readout pointsReadout { 11.5f, juce::Justification::centredRight };
-    juce::ComboBox pathShapeBox;
+    lx::ComboBox pathShapeBox;
     juce::TextButton clearPathButton { "Clear" };
     lx::ChoiceButtons pathModeButtons { { "Loop", "Ping", "Once" }, false };
     juce::TextButton grainsButton { "No grains" };
@@ -183,7 +184,7 @@ public:
     velvara::ui::TabRail layerTabs { { 0.0f, "layer-tabs", { "A", "B", "C", "D" }, 0 } };
     velvara::ui::TabRail envTabs { { 0.0f, "env-tabs", { "1", "2", "3", "4", "5", "6", "7", "8" }, 0 } };
     velvara::ui::EnvGraph envGraph { processorRef };
-    juce::ComboBox envShapeBox;
+    lx::ComboBox envShapeBox;
     lx::HelpBar helpBar;
     velvara::ui::GrainLens grainLens { processorRef, grainFeed };
     std::vector<KnobEntry> knobs;
