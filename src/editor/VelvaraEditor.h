@@ -10,6 +10,7 @@
 #include "editor/PresetFolder.h"
 #include "editor/SampleFolder.h"
 #include "lx/ChoiceButtons.h"
+#include "lx/ComboBox.h"
 #include "lx/HelpBar.h"
 #include "lx/IconButton.h"
 #include "lx/LayoutLookAndFeel.h"
@@ -153,9 +154,14 @@ public:
     VelvaraProcessor& processorRef;
     lx::layout::LookAndFeel lookAndFeel { juce::Colour (0xffa596d6) };
     velvara::ui::GrainFeed grainFeed;
+    // The snapshot the feed shows: a copy of the buffer's reader slot, taken right after the slot
+    // is. A second editor of the same processor takes that slot away, and the audio thread then
+    // writes it; the copy stays whole. Declared before every view that reads it through the feed,
+    // so it goes after them.
+    std::unique_ptr<velvara::EngineSnapshot> feedSnapshot = std::make_unique<velvara::EngineSnapshot>();
     juce::Component content;
     std::unique_ptr<Backdrop> backdrop;
-    juce::ComboBox presetBox;
+    lx::ComboBox presetBox;
     lx::IconButton previousPresetButton { lx::iconChevronUp, "Previous preset" };
     lx::IconButton nextPresetButton { lx::iconChevronDown, "Next preset" };
     lx::IconButton savePresetButton { lx::iconSave, "Save preset" };
@@ -169,7 +175,7 @@ public:
     velvara::ui::MorphPad morphPad { processorRef };
     velvara::ui::Readout xyReadout { 11.5f, juce::Justification::centredLeft };
     velvara::ui::Readout pointsReadout { 11.5f, juce::Justification::centredRight };
-    juce::ComboBox pathShapeBox;
+    lx::ComboBox pathShapeBox;
     juce::TextButton clearPathButton { "Clear" };
     lx::ChoiceButtons pathModeButtons { { "Loop", "Ping", "Once" }, false };
     juce::TextButton grainsButton { "No grains" };
@@ -179,7 +185,7 @@ public:
     velvara::ui::TabRail layerTabs { { 0.0f, "layer-tabs", { "A", "B", "C", "D" }, 0 } };
     velvara::ui::TabRail envTabs { { 0.0f, "env-tabs", { "1", "2", "3", "4", "5", "6", "7", "8" }, 0 } };
     velvara::ui::EnvGraph envGraph { processorRef };
-    juce::ComboBox envShapeBox;
+    lx::ComboBox envShapeBox;
     lx::HelpBar helpBar;
     velvara::ui::GrainLens grainLens { processorRef, grainFeed };
     std::vector<KnobEntry> knobs;
@@ -204,10 +210,6 @@ public:
     std::array<int, 4> dropCount {};
     std::array<double, 4> dropTime {};
 
-    // The snapshot the feed shows: a copy of the buffer's reader slot, taken right after the slot
-    // is. A second editor of the same processor takes that slot away, and the audio thread then
-    // writes it; the copy stays whole.
-    std::unique_ptr<velvara::EngineSnapshot> feedSnapshot = std::make_unique<velvara::EngineSnapshot>();
     // Seconds on a steady clock; empty: the framework's high-resolution counter. Tests set it.
     std::function<double()> refreshClock;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "lx/ChoiceButtons.h"
+#include "lx/ComboBox.h"
 #include "lx/EmbeddedResources.h"
 #include "lx/Fonts.h"
 #include "lx/HelpBar.h"
@@ -73,7 +74,7 @@ namespace lx
 
         if (makesComboBox (item))
         {
-            auto box = std::make_unique<juce::ComboBox>();
+            auto box = std::make_unique<ComboBox>();
             box->addItemList (item.choices, 1);
             box->setTextWhenNothingSelected (item.text);
             box->getProperties().set (keys::boxed, true);

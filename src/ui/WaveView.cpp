@@ -1,6 +1,7 @@
 #include "ui/WaveView.h"
 
 #include "lx/EmbeddedResources.h"
+#include "lx/OwnedMenus.h"
 #include "lx/Theme.h"
 #include "processor/VelvaraProcessor.h"
 #include "ui/EditorColours.h"
@@ -145,12 +146,12 @@ namespace velvara::ui
         if (e.mods.isPopupMenu())
         {
             juce::Component::SafePointer<WaveView> safeThis (this);
-            buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                                       [safeThis] (int result)
-                                       {
-                                           if (safeThis != nullptr)
-                                               safeThis->menuItemChosen (result);
-                                       });
+            lx::menus::show (*this, buildMenu(), juce::PopupMenu::Options().withTargetComponent (this),
+                             [safeThis] (int result)
+                             {
+                                 if (safeThis != nullptr)
+                                     safeThis->menuItemChosen (result);
+                             });
             return;
         }
 
