@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -185,6 +186,9 @@ private:
     };
 
     IncomingSample readIncomingSample (int layer, const juce::String& path);
+
+    // applyState, and for a host's block also the program it names (made current, not loaded).
+    void restoreState (const juce::ValueTree& tree, std::optional<int> program);
 
     // Whole-state operations (save, restore, program, randomise) come from the host's threads and
     // the editor at once; one at a time, so that a save never catches half of a restore or a

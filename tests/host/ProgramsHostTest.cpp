@@ -105,3 +105,49 @@ TEST (Programs, ProgramSelectedByTheHostSetsItsTable)
     for (int e = 2; e <= 8; ++e)
         EXPECT_EQ (shapes["env" + juce::String (e)].toString(), defaultShapes["env" + juce::String (e)].toString()) << e;
 }
+
+// A host that restores a session and then selects again the program it remembers (some do) keeps
+// the edits saved after that program; selecting another program still loads it, and a state saved
+// without its program number restores as before (the program selected is loaded).
+TEST (Programs, ReselectingTheRestoredProgramKeepsItsEdits)
+{
+    auto first = loadInstrument();
+    ASSERT_NE (first, nullptr);
+    first->setCurrentProgram (5);
+    const int size = parameterIndexByName (*first, "A Size");
+    ASSERT_GE (size, 0);
+    setNormalised (*first, size, 0.3f);
+
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+    const double edited = quorvel::host::stateTree (*first).getChildWithProperty ("id", "l1_size")["value"];
+
+    auto withoutProgram = quorvel::host::stateTree (*first);
+    withoutProgram.removeProperty ("program", nullptr);
+
+    struct Case { bool programSaved; int restoredProgram, selected; double expectedSize; };
+    const Case cases[] = {
+        { true,  5, 5, edited },
+        { true,  5, 3, 600.0 },     // Reverse Choir's
+        { false, 0, 5, 900.0 },     // Tidal Pad's own
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.programSaved ? "saved" : "not saved") + ", selected " + juce::String (c.selected));
+        auto second = loadInstrument();
+        ASSERT_NE (second, nullptr);
+
+        if (c.programSaved)
+            second->setStateInformation (saved.getData(), (int) saved.getSize());
+        else
+            quorvel::host::setStateTree (*second, withoutProgram);
+
+        EXPECT_EQ (second->getCurrentProgram(), c.restoredProgram);
+        second->setCurrentProgram (c.selected);
+        EXPECT_EQ (second->getCurrentProgram(), c.selected);
+
+        const double value = quorvel::host::stateTree (*second).getChildWithProperty ("id", "l1_size")["value"];
+        EXPECT_NEAR (value, c.expectedSize, 1.0e-3);
+    }
+}
