@@ -125,11 +125,18 @@ void VelvaraProcessor::setCurrentProgram (int index)
     if (index < 0 || index >= getNumPrograms())
         return;
 
-    // The depths go with the program: a host's save in between would catch neither.
-    const std::scoped_lock lock (stateCallLock);
-    currentProgram = index;
-    varyModel.loadState ({});
-    loadProgram (index);
+    {
+        // The depths go with the program: a host's save in between would catch neither.
+        const std::scoped_lock lock (stateCallLock);
+        currentProgram = index;
+        varyModel.loadState ({});
+        loadProgram (index);
+    }
+
+    // Moves the host's program display to this program when it shows another (the editor chose
+    // it). While the host's own call selects it, the display still shows the old one, so the host
+    // is also asked to read every value again.
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 //==============================================================================
