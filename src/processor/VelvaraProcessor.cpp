@@ -133,9 +133,14 @@ void VelvaraProcessor::setCurrentProgram (int index)
         loadProgram (index);
     }
 
+    // Made away from the message thread (a host's call, as a rule), the program's values would
+    // reach the host only as output changes of the next block; they are sent again from there.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        parameterResend.request();
+
     // Moves the host's program display to this program when it shows another (the editor chose
     // it). While the host's own call selects it, the display still shows the old one, so the host
-    // is also asked to read every value again.
+    // is also asked to read every value again (after the resend above, which is queued first).
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 

@@ -17,6 +17,7 @@
 #include "engine/VaryModel.h"
 #include "engine/Voice.h"
 #include "processor/ParameterIds.h"
+#include "processor/ParameterResend.h"
 #include "processor/RetiredSamples.h"
 
 namespace velvara { struct SnapshotBuffer; }
@@ -212,6 +213,9 @@ private:
     std::array<std::array<float, 20>, 4> layerCellDefaults {};
     std::array<float, 17> globalCellDefaults {};
     std::array<float, 4> envelopeCellDefaults {}; // by EnvelopeField, alike for all eight
+
+    // Last, so that it goes first: a resend still running ends before any parameter goes.
+    velvara::ParameterResend parameterResend { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelvaraProcessor)
 };

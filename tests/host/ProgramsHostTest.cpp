@@ -1,4 +1,5 @@
 #include <map>
+#include "EditorWindow.h"
 #include "host/HostFixture.h"
 
 using namespace host_tests;
@@ -149,5 +150,56 @@ TEST (Programs, ReselectingTheRestoredProgramKeepsItsEdits)
 
         const double value = quorvel::host::stateTree (*second).getChildWithProperty ("id", "l1_size")["value"];
         EXPECT_NEAR (value, c.expectedSize, 1.0e-3);
+    }
+}
+
+// After the host selects a program through its program parameter, its own view of every
+// parameter shows the program's values: the view a restore of the same state gives. On Linux the
+// plug-in runs its message loop on the host's thread only while its editor is open; otherwise the
+// host's call comes from another thread than the plug-in's message thread.
+TEST (Programs, HostSeesTheValuesOfTheProgramItSelected)
+{
+    for (const bool withEditor : { false, true })
+    {
+        SCOPED_TRACE (withEditor ? "editor open" : "no editor");
+        auto instance = loadInstrument();
+        ASSERT_NE (instance, nullptr);
+        const auto& parameters = instance->getParameters();
+        std::unique_ptr<quorvel::host::EditorWindow> window;
+
+        if (withEditor)
+        {
+            if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+                GTEST_SKIP() << "the editor needs a display (xvfb-run -a)";
+
+            window = std::make_unique<quorvel::host::EditorWindow> (*instance);
+            ASSERT_TRUE (window->isOpen());
+        }
+
+        for (int program = 1; program < instance->getNumPrograms(); ++program)
+        {
+            instance->setCurrentProgram (program);
+
+            juce::MemoryBlock state;
+            instance->getStateInformation (state);
+            auto reference = loadInstrument();
+            ASSERT_NE (reference, nullptr);
+            reference->setStateInformation (state.getData(), (int) state.getSize());
+
+            // The parameters whose host view differs from the reference's.
+            const auto stale = [&]
+            {
+                juce::StringArray names;
+
+                for (int i = 0; i < numInstrumentParameters; ++i)
+                    if (std::abs (parameters[i]->getValue() - reference->getParameters()[i]->getValue()) > 1.0e-5f)
+                        names.add (parameters[i]->getName (64));
+
+                return names;
+            };
+
+            pumpUntil ([&] { return stale().isEmpty(); });
+            ASSERT_EQ (stale().joinIntoString (", "), "") << instance->getProgramName (program);
+        }
     }
 }
