@@ -123,11 +123,23 @@ void VelvaraProcessor::setCurrentProgram (int index)
     if (index < 0 || index >= getNumPrograms())
         return;
 
-    // The depths go with the program: a host's save in between would catch neither.
-    const std::scoped_lock lock (stateCallLock);
-    currentProgram = index;
-    varyModel.loadState ({});
-    loadProgram (index);
+    {
+        // The depths go with the program: a host's save in between would catch neither.
+        const std::scoped_lock lock (stateCallLock);
+        currentProgram = index;
+        varyModel.loadState ({});
+        loadProgram (index);
+    }
+
+    // Made away from the message thread (a host's call, as a rule), the program's values would
+    // reach the host only as output changes of the next block; they are sent again from there.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
+        parameterResend.request();
+
+    // Moves the host's program display to this program when it shows another (the editor chose
+    // it). While the host's own call selects it, the display still shows the old one, so the host
+    // is also asked to read every value again (after the resend above, which is queued first).
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 //==============================================================================
