@@ -9,7 +9,7 @@
 #include "lx/ImageCache.h"
 #include "lx/KnobRenderer.h"
 #include "processor/VelvaraProcessor.h"
-#include "support/AudioFiles.h"
+#include "editor/PlayingProcessor.h"
 #include "support/RepaintCounter.h"
 
 // What the editor costs the host's message thread: the real editor over a real processor, its
@@ -25,8 +25,6 @@
 namespace
 {
     constexpr int stepsPerSecond = 60;
-    constexpr double sampleRate = 48000.0;
-    constexpr int samplesPerStep = 800;
 
     enum class Activity { live, pathOnly, idle, hidden };
 
@@ -71,29 +69,9 @@ namespace
     struct Session
     {
         Session (Activity activity, float peerScale)
-            : scale (peerScale)
+            : playing (activity == Activity::live || activity == Activity::hidden, activity != Activity::idle),
+              scale (peerScale)
         {
-            const bool notes = activity == Activity::live || activity == Activity::hidden;
-
-            processor.prepareToPlay (sampleRate, samplesPerStep);
-
-            // Four layers: two sines and two noises, long enough never to run out.
-            for (int layer = 0; layer < 4; ++layer)
-            {
-                const auto file = samplesFolder.file ("layer" + juce::String (layer) + ".wav");
-                const auto frames = (int) sampleRate * 4;
-
-                if (layer % 2 == 0)
-                    testing_support::writeSine (file, 2, frames, sampleRate, 110.0 * (layer + 2), 0.5f);
-                else
-                    testing_support::writeNoise (file, 2, frames, sampleRate, 0.4f, layer);
-
-                processor.loadSample (layer, file);
-            }
-
-            setParameter ("voices", 4.0f);
-            setParameter ("path_on", activity == Activity::idle ? 0.0f : 1.0f);
-
             editor.reset (dynamic_cast<VelvaraEditor*> (processor.createEditor()));
             editor->stopTimer();
             editor->refreshClock = [this] { return clock; };
@@ -111,10 +89,6 @@ namespace
             canvas = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) editor->getWidth() * scale),
                                   juce::roundToInt ((float) editor->getHeight() * scale), true);
 
-            if (notes)
-                for (int note : { 48, 55, 60, 64 })
-                    pendingMidi.addEvent (juce::MidiMessage::noteOn (1, note, 0.8f), 0);
-
             // Half a second in: voices sounding, grains running, every picture made once.
             peer->areas.add (editor->getLocalBounds());
 
@@ -128,22 +102,13 @@ namespace
         ~Session()
         {
             editor.reset();
-            processor.releaseResources();
-        }
-
-        void setParameter (const juce::String& id, float value)
-        {
-            auto* parameter = processor.apvts.getParameter (id);
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
         }
 
         // One 16.67 ms tick: the audio of that time (not counted), then the refresh step and the
         // paint it asks for.
         void step (Stopwatch* stopwatch)
         {
-            juce::AudioBuffer<float> audio (2, samplesPerStep);
-            processor.processBlock (audio, pendingMidi);
-            pendingMidi.clear();
+            playing.renderStep();
             clock += 1.0 / stepsPerSecond;
 
             const auto work = [this]
@@ -215,9 +180,8 @@ namespace
             host.setSize (width, height);
         }
 
-        juce::MidiBuffer pendingMidi;
-        testing_support::TempFolder samplesFolder;
-        VelvaraProcessor processor;
+        editor_tests::PlayingProcessor playing;
+        VelvaraProcessor& processor = playing.processor;
         std::unique_ptr<VelvaraEditor> editor;
         HostWindow host;
         quorveltest::RepaintCounter* peer = nullptr;
