@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
@@ -5,11 +6,11 @@
 #include <memory>
 
 #include "editor/EditorSize.h"
+#include "editor/PlayingProcessor.h"
 #include "editor/VelvaraEditor.h"
 #include "lx/ImageCache.h"
 #include "lx/KnobRenderer.h"
 #include "processor/VelvaraProcessor.h"
-#include "editor/PlayingProcessor.h"
 #include "support/RepaintCounter.h"
 
 // What the editor costs the host's message thread: the real editor over a real processor, its
@@ -21,7 +22,9 @@
 // as in a plug-in host, so the window system's answers are part of the cost and "hidden" can hide
 // the host's window; without one it has no window and "hidden" is skipped.
 //
-// A second is 60 steps; figures are also given as % of one core (time / 1 s).
+// A second is 60 steps. The time reported is the thread's processor time, steadier than the clock
+// on a shared machine; the counters give both as % of one core: cpu% from processor time, core%
+// from the clock, which also counts the waits for the window system's answers.
 namespace
 {
     constexpr int stepsPerSecond = 60;
@@ -156,9 +159,10 @@ namespace
             ++paints;
         }
 
-        // A first paint at a new size finds nothing of that size in the kit's caches: the fitted
-        // pictures go (the decoded ones stay, as in a session), and the knob caches, which forget
-        // everything once full, are filled with sizes no paint here uses.
+        // Before a session starts, so that a first paint at another size finds only what the design
+        // size left in the kit's caches: the fitted pictures go (the decoded ones stay, as in a
+        // session), and the knob caches, which forget everything once full, are filled with sizes no
+        // paint here uses.
         static void forgetSizedPictures()
         {
             lx::imageCache::clear();
@@ -192,6 +196,12 @@ namespace
         double paintedPixels = 0.0;
     };
 
+    // On a shared machine the least disturbed run says the most.
+    double smallest (const std::vector<double>& values)
+    {
+        return *std::min_element (values.begin(), values.end());
+    }
+
     void runSeconds (benchmark::State& state, Activity activity, float scale)
     {
         if (activity == Activity::hidden && ! haveDisplay())
@@ -212,7 +222,7 @@ namespace
             for (int i = 0; i < stepsPerSecond; ++i)
                 session.step (&second);
 
-            state.SetIterationTime (second.wallTotal);
+            state.SetIterationTime (second.cpuTotal);
             total.wallTotal += second.wallTotal;
             total.cpuTotal += second.cpuTotal;
         }
@@ -231,52 +241,61 @@ static void BM_EditorLiveSecond (benchmark::State& state)
 {
     runSeconds (state, Activity::live, (float) state.range (0));
 }
-BENCHMARK (BM_EditorLiveSecond)->Arg (1)->Arg (2)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorLiveSecond)->Arg (1)->Arg (2)->UseManualTime()->ComputeStatistics ("min", smallest)->Unit (benchmark::kMillisecond);
 
 // The morph path running, no notes.
 static void BM_EditorPathOnlySecond (benchmark::State& state)
 {
     runSeconds (state, Activity::pathOnly, 1.0f);
 }
-BENCHMARK (BM_EditorPathOnlySecond)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorPathOnlySecond)->UseManualTime()->ComputeStatistics ("min", smallest)->Unit (benchmark::kMillisecond);
 
 // No notes, the path off.
 static void BM_EditorIdleSecond (benchmark::State& state)
 {
     runSeconds (state, Activity::idle, 1.0f);
 }
-BENCHMARK (BM_EditorIdleSecond)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorIdleSecond)->UseManualTime()->ComputeStatistics ("min", smallest)->Unit (benchmark::kMillisecond);
 
 // Notes and path running while the host has hidden its window (the editor itself stays visible).
 static void BM_EditorHiddenSecond (benchmark::State& state)
 {
     runSeconds (state, Activity::hidden, 1.0f);
 }
-BENCHMARK (BM_EditorHiddenSecond)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorHiddenSecond)->UseManualTime()->ComputeStatistics ("min", smallest)->Unit (benchmark::kMillisecond);
 
-// From the design size to a new one (argument: width; 2496 is twice the design) and the first
-// paint there, with a note playing and the path running: the resize and the paint it asks for.
-// Nothing of the new size is in any cache.
+// A session at the design size, then a resize (argument: the new width; 2496 is twice the design)
+// and the first paint there, with notes playing and the path running: the resize and the paint it
+// asks for. The kit's caches hold what the design size put there, nothing of the new size, and the
+// memory of the new pictures is fresh, as in a session. Timed by the clock: how long the host's
+// thread is held, helper threads included.
 static void BM_EditorResizeFirstPaint (benchmark::State& state)
 {
-    using namespace velvara::editorSize;
-    Session session (Activity::live, 1.0f);
     const auto width = (int) state.range (0);
+    double cpu = 0.0;
+    int fits = 0;
 
     for (auto _ : state)
     {
-        session.resizeTo (designWidth, designHeight);
-        session.step (nullptr);
         Session::forgetSizedPictures();
+        auto session = std::make_unique<Session> (Activity::live, 1.0f);
+        const auto fitsBefore = lx::imageCache::counters().fits;
 
         Stopwatch stopwatch;
         stopwatch.time ([&]
         {
-            session.resizeTo (width, heightForWidth (width));
-            session.paintAskedRegion();
+            session->resizeTo (width, velvara::editorSize::heightForWidth (width));
+            session->paintAskedRegion();
         });
 
         state.SetIterationTime (stopwatch.wallTotal);
+        cpu += stopwatch.cpuTotal;
+        fits += lx::imageCache::counters().fits - fitsBefore;
+        session.reset();
     }
+
+    state.counters["cpu ms"] = 1000.0 * cpu / (double) state.iterations();
+    state.counters["picture fits"] = fits / (double) state.iterations();
 }
-BENCHMARK (BM_EditorResizeFirstPaint)->Arg (1000)->Arg (2496)->Iterations (8)->UseManualTime()->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorResizeFirstPaint)->Arg (1000)->Arg (2496)->Iterations (1)->Repetitions (12)->UseManualTime()
+                                     ->ComputeStatistics ("min", smallest)->Unit (benchmark::kMillisecond);
