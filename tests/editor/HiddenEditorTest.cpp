@@ -17,7 +17,8 @@ namespace
 
     // Counts the repaint requests of every component of the editor where they are made, so that a
     // request counts even when a hidden parent would drop it. Components that cache their own
-    // picture are left alone: their requests reach a counting parent.
+    // picture are left alone: their requests reach a counting parent. A component the framework
+    // replaces (a combo box makes its label anew when a window shows) drops out.
     struct RepaintCounters
     {
         explicit RepaintCounters (juce::Component& root)
@@ -40,13 +41,18 @@ namespace
             std::vector<juce::Component*> asked;
 
             for (auto& [component, counter] : counters)
+            {
+                if (component == nullptr || component->getCachedComponentImage() != counter)
+                    continue;
+
                 if (counter->take() > 0)
                     asked.push_back (component);
+            }
 
             return asked;
         }
 
-        std::vector<std::pair<juce::Component*, quorveltest::RepaintCounter*>> counters;
+        std::vector<std::pair<juce::Component::SafePointer<juce::Component>, quorveltest::RepaintCounter*>> counters;
     };
 
     juce::String describe (const std::vector<juce::Component*>& components)
