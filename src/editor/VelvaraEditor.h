@@ -112,6 +112,13 @@ public:
     void updateReadouts();
     juce::Component* componentUnderMouse() const;
 
+    // Whether any of the editor can be on screen now; the refresh step asks it first.
+    bool canBeSeen();
+    // The refresh step while it cannot: follows the engine's counters and tells no view anything.
+    void followHiddenEngine();
+    void noteSnapshotCounters (const velvara::EngineSnapshot& snapshot, double now);
+    double refreshNow() const;
+
     // Presets: the preset box's list, factory stepping, user preset files and their dialogs.
     void refreshPresetList();
     void onPresetChosen();
@@ -205,6 +212,13 @@ public:
     // is. A second editor of the same processor takes that slot away, and the audio thread then
     // writes it; the copy stays whole.
     std::unique_ptr<velvara::EngineSnapshot> feedSnapshot = std::make_unique<velvara::EngineSnapshot>();
+    // Whether the copy holds the reader slot; a hidden step takes slots without copying them.
+    bool feedCopyCurrent = false;
+    // The window system's last answer, and the steps until it is asked again while the window is
+    // viewable (about 100 ms).
+    bool windowViewable = false;
+    int windowCheckCountdown = 0;
+    static constexpr int windowCheckInterval = 6;
     // Seconds on a steady clock; empty: the framework's high-resolution counter. Tests set it.
     std::function<double()> refreshClock;
 
