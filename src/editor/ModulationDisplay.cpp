@@ -56,6 +56,17 @@ namespace
                  { lx::formatParameterValue (parameter, previewed), colours::valueText } };
     }
 
+    // What isShowing says while the refresh step runs (only while the editor can be seen), without
+    // asking the window system about the editor's window once for every knob.
+    bool visibleUpToTheTop (const juce::Component& component)
+    {
+        for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+            if (! c->isVisible())
+                return false;
+
+        return true;
+    }
+
     bool hasActivePreview (const velvara::ui::KnobBox& box)
     {
         return box.dial.parameter != nullptr && box.dial.getModulationPreview().active;
@@ -134,7 +145,7 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
     {
         auto& box = *entry.box;
 
-        if (box.isCompact() || ! box.isShowing())
+        if (box.isCompact() || ! visibleUpToTheTop (box))
             continue;
 
         if (box.dial.isMouseOverOrDragging())

@@ -114,6 +114,13 @@ public:
     void updateReadouts();
     juce::Component* componentUnderMouse() const;
 
+    // Whether any of the editor can be on screen now; the refresh step asks it first.
+    bool canBeSeen();
+    // The refresh step while it cannot: follows the engine's counters and tells no view anything.
+    void followHiddenEngine();
+    void noteSnapshotCounters (const velvara::EngineSnapshot& snapshot, double now);
+    double refreshNow() const;
+
     // Presets: the preset box's list, factory stepping, user preset files and their dialogs.
     void refreshPresetList();
     void onPresetChosen();
@@ -210,6 +217,13 @@ public:
     std::array<int, 4> dropCount {};
     std::array<double, 4> dropTime {};
 
+    // Whether the copy holds the reader slot; a hidden step takes slots without copying them.
+    bool feedCopyCurrent = false;
+    // The window system's last answer, and the steps until it is asked again while the window is
+    // viewable (about 100 ms).
+    bool windowViewable = false;
+    int windowCheckCountdown = 0;
+    static constexpr int windowCheckInterval = 6;
     // Seconds on a steady clock; empty: the framework's high-resolution counter. Tests set it.
     std::function<double()> refreshClock;
 
