@@ -311,10 +311,13 @@ TEST_P (EditorMenus, ClosingOneEditorLeavesAnotherInstancesMenuOpen)
         editor->setVisible (true);
     }
 
-    // A process without the keyboard focus closes its menus at once, as when the user turns to
+    // A process without the foreground closes its menus at once, as when the user turns to
     // another application.
     staying->setWantsKeyboardFocus (true);
     staying->grabKeyboardFocus();
+
+    if (! testing_support::pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 2000))
+        GTEST_SKIP() << "the editors' windows did not get the foreground";
 
     juce::Component::SafePointer<juce::Component> closed (openMenu (*closing, GetParam().closed));
     juce::Component::SafePointer<juce::Component> kept (openMenu (*staying, GetParam().kept));

@@ -24,8 +24,6 @@ namespace
             window.addToDesktop (0);
             window.setVisible (true);
 
-            // A process without the keyboard focus closes its menus at once, as when the user
-            // turns to another application.
             window.setWantsKeyboardFocus (true);
             window.grabKeyboardFocus();
         }
@@ -41,6 +39,14 @@ namespace
         lx::ComboBox box;
     };
 
+    // A process without the foreground closes its menus at once, as when the user turns to another
+    // application. The focused window brings it, after a while; Wine without a window manager
+    // never gives it to a test's window.
+    bool menusCanStayOpen()
+    {
+        return testing_support::pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 2000);
+    }
+
     bool isOpen (const juce::Component* list)
     {
         return list != nullptr && list->isVisible() && juce::ModalComponentManager::getInstance()->isModal (list);
@@ -55,6 +61,10 @@ TEST (KitComboBox, APressOpensTheListOnceAndAgainAfterAChoice)
         GTEST_SKIP() << "needs a display";
 
     BoxWindow w;
+
+    if (! menusCanStayOpen())
+        GTEST_SKIP() << "the window did not get the foreground";
+
     quorveltest::SyntheticMouse mouse (w.box);
     const auto centre = w.box.getLocalBounds().getCentre().toFloat();
 
@@ -87,6 +97,9 @@ TEST (KitComboBox, ABoxClosesOnlyItsOwnList)
     BoxWindow staying;
     auto going = std::make_unique<BoxWindow>();
     BoxWindow disabled;
+
+    if (! menusCanStayOpen())
+        GTEST_SKIP() << "the windows did not get the foreground";
 
     juce::Component::SafePointer<juce::Component> kept (staying.openList()), closed (going->openList()),
                                                   switchedOff (disabled.openList());
