@@ -53,16 +53,16 @@ namespace
     }
 
 
-    // The program a host's block names, when it names one of the programs in plain digits.
+    // The program a host's block names, when it names one of the programs as a plain number.
     std::optional<int> storedProgram (const juce::ValueTree& tree, int numPrograms)
     {
         const auto text = tree.getProperty (programProperty).toString();
+        const int number = text.getIntValue();
 
-        if (text.isEmpty() || text.length() > 3 || ! text.containsOnly ("0123456789"))
+        if (text != juce::String (number) || number < 0 || number >= numPrograms)
             return {};
 
-        const int number = text.getIntValue();
-        return number < numPrograms ? std::optional<int> (number) : std::nullopt;
+        return number;
     }
 
     // The XML text of a host block as the framework's reader takes it (nothing when its header

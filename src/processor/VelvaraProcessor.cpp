@@ -131,15 +131,14 @@ void VelvaraProcessor::setCurrentProgram (int index)
         loadProgram (index);
     }
 
-    // Made away from the message thread (a host's call, as a rule), the program's values would
-    // reach the host only as output changes of the next block; they are sent again from there.
-    if (! juce::MessageManager::existsAndIsCurrentThread())
-        parameterResend.request();
-
     // Moves the host's program display to this program when it shows another (the editor chose
     // it). While the host's own call selects it, the display still shows the old one, so the host
-    // is also asked to read every value again (after the resend above, which is queued first).
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    // is also asked to read every value again. Away from the message thread the framework's VST3
+    // client would only queue the notice as a late output change; it goes through there instead.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    else
+        programNotice.send();
 }
 
 //==============================================================================

@@ -17,7 +17,7 @@
 #include "engine/VaryModel.h"
 #include "engine/Voice.h"
 #include "processor/ParameterIds.h"
-#include "processor/ParameterResend.h"
+#include "processor/ProgramNotice.h"
 #include "processor/RetiredSamples.h"
 
 namespace velvara { struct SnapshotBuffer; }
@@ -214,8 +214,8 @@ private:
     std::array<float, 17> globalCellDefaults {};
     std::array<float, 4> envelopeCellDefaults {}; // by EnvelopeField, alike for all eight
 
-    // Last, so that it goes first: a resend still running ends before any parameter goes.
-    velvara::ParameterResend parameterResend { *this };
+    // Last, so that it goes first: a notice still being sent ends before any parameter goes.
+    velvara::ProgramNotice programNotice { *this, stateCallLock };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelvaraProcessor)
 };
