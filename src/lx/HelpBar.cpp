@@ -144,7 +144,7 @@ namespace lx
         const auto max0 = [] (float v) { return juce::jmax (0.0f, v); };
         const auto amber = colours::amberGlow, muted = colours::hintText, bright = colours::controlText;
 
-        g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
+        g.fillAll (colours::shadow (0x8c));
         g.setColour (amber.withAlpha ((juce::uint8) 0x1f));
         g.fillRect (0.0f, 0.0f, w, juce::jmax (1.0f, 0.75f * s));
 

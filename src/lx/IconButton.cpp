@@ -15,7 +15,7 @@ namespace lx
         {
             if (dark)
                 return ! enabled ? colours::hintText.withAlpha ((juce::uint8) 0x66)
-                                 : (active ? juce::Colours::white : colours::controlText);
+                                 : (active ? colours::litIcon : colours::controlText);
 
             return ! enabled ? colours::disabledInk.withAlpha ((juce::uint8) 0x80)
                              : (active ? colours::controlText : colours::captionText);
@@ -23,7 +23,7 @@ namespace lx
 
         void drawPill (juce::Graphics& g, float x0, float y0, float e, bool highlighted, bool down)
         {
-            g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x52));
+            g.setColour (colours::shadow (0x52));
             g.fillEllipse (x0 + 1.0f, y0 + 2.0f, e - 2.0f, e - 2.0f);
 
             g.setGradientFill (juce::ColourGradient::vertical (down ? colours::pillPressedHead : colours::track, y0 + 1.0f,

@@ -3,9 +3,15 @@
 #include <juce_graphics/juce_graphics.h>
 
 // Every colour the kit's look-and-feels and widgets paint with, each named for what it paints. The
-// theme's six (Palette.h) are built from the first group; a look changes here and nowhere else.
+// theme's six (Palette.h) are built from the first group; a look changes here and nowhere else. Each
+// value is written once: a second use of the same colour is a name given to the first. Plain black and
+// white at an alpha are left as such where they paint.
 namespace lx::colours
 {
+    // Black and white at an alpha byte: the kit's shadows and sheens.
+    inline juce::Colour shadow (juce::uint8 alpha)  { return juce::Colours::black.withAlpha (alpha); }
+    inline juce::Colour sheen (juce::uint8 alpha)   { return juce::Colours::white.withAlpha (alpha); }
+
     // The theme.
     inline const juce::Colour windowBackground  { 0xff0c0d10 };
     inline const juce::Colour panel             { 0xff17181c };     // widget and alert backgrounds
@@ -28,6 +34,7 @@ namespace lx::colours
     inline const juce::Colour disabledInk       { 0xff6d665e };     // disabled ticks and icons
     inline const juce::Colour darkInk           { 0xff111215 };     // text on light fills, a thumb's shaded foot
     inline const juce::Colour toggledText       { 0xff1c130c };     // text on a toggled button's copper
+    inline const juce::Colour litIcon           { 0xffffffff };     // an active icon on dark
 
     // Surfaces.
     inline const juce::Colour highlightedFill   { 0xff1d1e23 };
@@ -64,4 +71,34 @@ namespace lx::colours
     inline const juce::Colour pillFoot          { 0xff1a1b20 };
     inline const juce::Colour pillPressedHead   { 0xff141519 };
     inline const juce::Colour pillPressedFoot   { 0xff1d1e22 };
+
+    // The layers' six accents, in the order layerColour hands them out: layers A to D, then two for
+    // the insert effects' slots.
+    inline const juce::Colour layerLavender     { 0xffa596d6 };
+    inline const juce::Colour layerSteelBlue    { 0xff79a8b8 };
+    inline const juce::Colour layerSage         { 0xff8fb88d };
+    inline const juce::Colour layerAmber        { 0xffeaa964 };
+    inline const juce::Colour layerRose         { 0xffdc8a88 };
+    inline const juce::Colour layerSand         { 0xffd2c08a };
+    inline const juce::Colour defaultAccent     = layerLavender;    // handed to the look-and-feels
+    inline const juce::Colour modulation        = layerSage;        // a knob's modulation and vary rings
+
+    // The knob.
+    inline const juce::Colour knobTrack         { 0xff363840 };
+    inline const juce::Colour knobArcLarge      { 0xffd4874b };     // the value arc of a large knob
+    inline const juce::Colour knobArc           { 0xffc6a57a };     // the value arc of medium and small knobs
+    inline const juce::Colour knobPointer       { 0xffeccfa6 };
+    inline const juce::Colour knobOuterRim      { 0xe66a625a };     // the lit top of the outer rim
+    inline const juce::Colour knobFaceGlow      { 0xff3d3a37 };     // the face, from its lit spot to its edge
+    inline const juce::Colour knobFaceMiddle    { 0x732a2826 };
+    inline const juce::Colour knobFaceEdge      { 0x000e0d0d };
+
+    // The knob body drawn when its picture is missing.
+    inline const juce::Colour knobCastShadow    { 0x122a1c12 };
+    inline const juce::Colour knobBodyHead      { 0xff4a4a4f };
+    inline const juce::Colour knobBodyFoot      = comboPressedHead;
+    inline const juce::Colour knobCapHead       = thumbHead;        // the cap, from its lit spot to its edge
+    inline const juce::Colour knobCapMiddle     { 0xff1c1d21 };
+    inline const juce::Colour knobCapFoot       = darkInk;
+    inline const juce::Colour knobCapRim        { 0x8c8e7e71 };
 }

@@ -10,10 +10,10 @@ namespace lx
 {
     namespace
     {
-        const juce::Colour cream { 0xfff3e7d8 };
-        const juce::Colour amber { 0xffe6a56e };
-        const juce::Colour modulationGreen { 0xff8fb88d };
-        const juce::Colour inactiveGrey { 0xff6d665e };
+        const juce::Colour cream { colours::controlText };
+        const juce::Colour amber { colours::amberGlow };
+        const juce::Colour modulationGreen { colours::modulation };
+        const juce::Colour inactiveGrey { colours::disabledInk };
 
         juce::Point<float> pointAt (juce::Point<float> centre, float radius, float angle)
         {
@@ -93,7 +93,7 @@ namespace lx
         void drawTicksAndDefaultDot (juce::Graphics& g, juce::Point<float> centre, float u, float minWidth,
                                      const KnobState& state, float defaultAngle)
         {
-            g.setColour (state.highlighted ? juce::Colour (0xffa09689) : inactiveGrey.withAlpha (0.7f));
+            g.setColour (state.highlighted ? colours::headerText : inactiveGrey.withAlpha (0.7f));
 
             for (auto angle : { state.startAngle, state.endAngle })
                 if (std::abs (angle - defaultAngle) >= 0.05f)
@@ -108,27 +108,27 @@ namespace lx
         void drawWellAndTrack (juce::Graphics& g, juce::Point<float> centre, float u, const KnobState& state)
         {
             const auto well = 23.4f * u;
-            g.setGradientFill (juce::ColourGradient (juce::Colour (0x33000000), centre.x, centre.y - well,
-                                                     juce::Colour (0x8c000000), centre.x, centre.y + well, false));
+            g.setGradientFill (juce::ColourGradient (colours::shadow (0x33), centre.x, centre.y - well,
+                                                     colours::shadow (0x8c), centre.x, centre.y + well, false));
             fillCircle (g, centre, well);
 
             const juce::Point<float> shadowCentre { centre.x + 0.9f * u, centre.y + 2.2f * u };
             const auto shadowRadius = 1.12f * 22.5f * u;
-            juce::ColourGradient shadow (juce::Colour (0xd9000000), shadowCentre,
+            juce::ColourGradient shadow (colours::shadow (0xd9), shadowCentre,
                                          juce::Colours::transparentBlack, shadowCentre.translated (shadowRadius, 0.0f), true);
-            shadow.addColour (0.8, juce::Colour (0x99000000));
+            shadow.addColour (0.8, colours::shadow (0x99));
             g.setGradientFill (shadow);
             fillCircle (g, shadowCentre, shadowRadius);
 
-            g.setColour (juce::Colour (0x0dffffff));
+            g.setColour (colours::sheen (0x0d));
             strokeArcWith (g, centre, well, juce::jmax (0.7f * u, 0.6f), -2.2f, 0.6f,
                            juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
             const auto from = state.startAngle, to = state.endAngle;
-            strokeArc (g, centre, 25.2f * u, 3.48f * u, from, to, juce::Colour (0x8c000000));
-            strokeArc (g, centre, 27.072f * u, juce::jmax (0.6f * u, 0.6f), from, to, juce::Colour (0x0fffffff));
-            strokeArc (g, centre, 25.2f * u, 2.4f * u, from, to, juce::Colour (0xff363840));
-            strokeArc (g, centre, 24.48f * u, 0.96f * u, from, to, juce::Colour (0x29000000));
+            strokeArc (g, centre, 25.2f * u, 3.48f * u, from, to, colours::shadow (0x8c));
+            strokeArc (g, centre, 27.072f * u, juce::jmax (0.6f * u, 0.6f), from, to, colours::sheen (0x0f));
+            strokeArc (g, centre, 25.2f * u, 2.4f * u, from, to, colours::knobTrack);
+            strokeArc (g, centre, 24.48f * u, 0.96f * u, from, to, colours::shadow (0x29));
         }
 
         void drawValueArc (juce::Graphics& g, juce::Point<float> centre, float u, const KnobState& state, int size)
@@ -142,8 +142,8 @@ namespace lx
 
             auto colour = state.bypassed ? inactiveGrey
                         : state.arcColour.has_value() ? *state.arcColour
-                        : size == knobLarge ? juce::Colour (0xffd4874b)
-                                            : juce::Colour (0xffc6a57a).withAlpha (0.85f);
+                        : size == knobLarge ? colours::knobArcLarge
+                                            : colours::knobArc.withAlpha (0.85f);
 
             if (state.pressed)
                 colour = colour.brighter (0.15f);
@@ -170,13 +170,13 @@ namespace lx
                 return;
 
             const auto radius = 29.2f * u, thickness = juce::jmax (1.6f * u, 1.2f);
-            strokeArc (g, centre, radius, thickness, state.startAngle, state.endAngle, juce::Colour (0x12ffffff));
+            strokeArc (g, centre, radius, thickness, state.startAngle, state.endAngle, colours::sheen (0x12));
 
             const auto low = clampedAngleOf (state, state.value - state.varyRange);
             const auto high = clampedAngleOf (state, state.value + state.varyRange);
             strokeValueArc (g, centre, radius, thickness, low, high, modulationGreen.withAlpha (0.18f), 2.2f);
             strokeValueArc (g, centre, radius, thickness, low, high,
-                            state.enabled ? modulationGreen : juce::Colour (0x808fb88d), 1.0f);
+                            state.enabled ? modulationGreen : modulationGreen.withAlpha ((juce::uint8) 0x80), 1.0f);
 
             fillDot (g, pointAt (centre, radius, clampedAngleOf (state, state.value + state.varyLive * state.varyRange)),
                      3.0f * u, modulationGreen.brighter (0.6f));
@@ -262,7 +262,7 @@ namespace lx
             strokeSegment (g, inner.translated (0.0f, 0.7f * u), outer.translated (0.0f, 0.7f * u),
                            juce::jmax (3.0f * u, 1.6f), juce::PathStrokeType::rounded);
 
-            g.setColour (state.enabled ? juce::Colour (0xffeccfa6) : inactiveGrey);
+            g.setColour (state.enabled ? colours::knobPointer : inactiveGrey);
             strokeSegment (g, inner, outer, juce::jmax (2.0f * u, 1.2f), juce::PathStrokeType::rounded);
         }
 
@@ -272,7 +272,7 @@ namespace lx
                 return;
 
             const auto width = juce::jmax (u, minWidth);
-            g.setColour (juce::Colour (0xffc9783f).withAlpha (0.85f));
+            g.setColour (colours::accent.withAlpha (0.85f));
             strokeCircle (g, centre, 30.0f * u - width / 2.0f, width);
         }
 
@@ -283,7 +283,7 @@ namespace lx
             const auto r = 22.5f * u, f = 20.7f * u;
             const auto cx = centre.x, cy = centre.y;
 
-            g.setColour (juce::Colour (0xa6000000));
+            g.setColour (colours::shadow (0xa6));
             fillCircle (g, { cx, cy + 1.3f * u }, 23.4f * u);
 
             g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
@@ -292,12 +292,12 @@ namespace lx
             if (picture.isValid())
                 g.drawImage (picture, juce::Rectangle<float> (60.0f * u, 60.0f * u).withCentre (centre));
 
-            g.setGradientFill (juce::ColourGradient (juce::Colour (0xe66a625a), cx - 0.7f * r, cy - 0.7f * r,
-                                                     juce::Colour (0xcc000000), cx + 0.7f * r, cy + 0.7f * r, false));
+            g.setGradientFill (juce::ColourGradient (colours::knobOuterRim, cx - 0.7f * r, cy - 0.7f * r,
+                                                     colours::shadow (0xcc), cx + 0.7f * r, cy + 0.7f * r, false));
             strokeCircle (g, centre, r - 0.6f * u, juce::jmax (1.3f * u, 0.9f * px));
 
             g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, cx - 0.2f * r, cy - 0.2f * r,
-                                                     juce::Colour (0xeb000000), cx + 0.6f * r, cy + 0.6f * r, false));
+                                                     colours::shadow (0xeb), cx + 0.6f * r, cy + 0.6f * r, false));
             strokeCircle (g, centre, r - 0.9f * u, juce::jmax (1.8f * u, px));
 
             // A shade that is darkest where the rim turns away at the bottom.
@@ -323,20 +323,20 @@ namespace lx
                 g.reduceClipRegion (face);
 
                 const juce::Point<float> hot { cx - 0.4f * f, cy - 0.5f * f };
-                juce::ColourGradient shading (juce::Colour (0xff3d3a37).withAlpha (small ? 0.95f : 0.85f), hot,
-                                              juce::Colour (0x000e0d0d), hot.translated (1.45f * f, 0.0f), true);
-                shading.addColour (0.45, juce::Colour (0x732a2826));
+                juce::ColourGradient shading (colours::knobFaceGlow.withAlpha (small ? 0.95f : 0.85f), hot,
+                                              colours::knobFaceEdge, hot.translated (1.45f * f, 0.0f), true);
+                shading.addColour (0.45, colours::knobFaceMiddle);
                 g.setGradientFill (shading);
                 g.fillPath (face);
 
                 g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, cx, cy,
-                                                         juce::Colour (0x8c000000), cx + 0.35f * f, cy + f, false));
+                                                         colours::shadow (0x8c), cx + 0.35f * f, cy + f, false));
                 g.fillPath (face);
 
                 // Small knobs keep a highlight that survives the downscale.
                 if (small)
                 {
-                    g.setColour (juce::Colour (0x40ffffff));
+                    g.setColour (colours::sheen (0x40));
                     strokeArcWith (g, centre, 0.82f * f, juce::jmax (0.16f * f, 0.8f * px), -2.3f, -0.35f,
                                    juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
                 }
@@ -344,7 +344,7 @@ namespace lx
 
             if (lit)
             {
-                g.setColour (juce::Colour (0x0dffffff));
+                g.setColour (colours::sheen (0x0d));
                 fillCircle (g, centre, f);
             }
         }
@@ -531,29 +531,29 @@ namespace lx
         const auto b = 0.375f * (float) n, c = (float) n / 2.0f, cap = 0.92f * b;
         const juce::Point<float> centre { c, c };
 
-        g.setColour (juce::Colour (0x122a1c12));
+        g.setColour (colours::knobCastShadow);
 
         for (int i = 4; i >= 1; --i)
             fillCircle (g, { c, c + 0.07f * b * (float) i }, b + 0.035f * b * (float) i);
 
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff4a4a4f), c, c - b,
-                                                 juce::Colour (0xff131417), c, c + b, false));
+        g.setGradientFill (juce::ColourGradient (colours::knobBodyHead, c, c - b,
+                                                 colours::knobBodyFoot, c, c + b, false));
         fillCircle (g, centre, b);
 
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0x47ffffff), c, c - b,
+        g.setGradientFill (juce::ColourGradient (colours::sheen (0x47), c, c - b,
                                                  juce::Colours::white.withAlpha (0.0f), c, c, false));
         strokeCircle (g, centre, 0.97f * b, 0.05f * b);
 
-        g.setColour (juce::Colour (0x38000000));
+        g.setColour (colours::shadow (0x38));
         fillCircle (g, { c, c + 0.03f * b }, cap + 0.025f * b);
 
-        juce::ColourGradient capShading (juce::Colour (0xff2b2c31), c - 0.35f * cap, c - 0.45f * cap,
-                                         juce::Colour (0xff111215), c + 0.6f * cap, c + 0.9f * cap, true);
-        capShading.addColour (0.55, juce::Colour (0xff1c1d21));
+        juce::ColourGradient capShading (colours::knobCapHead, c - 0.35f * cap, c - 0.45f * cap,
+                                         colours::knobCapFoot, c + 0.6f * cap, c + 0.9f * cap, true);
+        capShading.addColour (0.55, colours::knobCapMiddle);
         g.setGradientFill (capShading);
         fillCircle (g, centre, cap);
 
-        g.setColour (juce::Colour (0x8c8e7e71));
+        g.setColour (colours::knobCapRim);
         strokeCircle (g, centre, cap - 0.008f * b, juce::jmax (0.016f * b, 1.0f));
         return image;
     }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "lx/KitColours.h"
 
 namespace lx
 {
@@ -29,7 +30,7 @@ namespace lx
     {
         float depth = 0.0f;
         float value = 0.0f;
-        juce::Colour colour { 0xff8fb88d };
+        juce::Colour colour { colours::modulation };
         float rangeLow = 0.0f;
         float rangeHigh = 0.0f;
         bool hasRange = false;

@@ -65,7 +65,7 @@ namespace lx
             g.fillRoundedRectangle (bounds, 4.0f);
         }
 
-        g.setColour (dark ? juce::Colours::black.withAlpha ((juce::uint8) 0x4c) : colours::hairline);
+        g.setColour (dark ? colours::shadow (0x4c) : colours::hairline);
         g.drawRoundedRectangle ((float) x + 0.5f, (float) y + 0.5f, max0 ((float) width - 1.0f),
                                 max0 ((float) height - 1.0f), 4.0f, 1.0f);
     }
@@ -80,7 +80,7 @@ namespace lx
                                       : juce::Rectangle<float> (fx + fw / 2.0f - 2.0f, fy, 4.0f, fh);
         g.setColour (colours::track);
         g.fillRoundedRectangle (track, 2.0f);
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x40));
+        g.setColour (colours::shadow (0x40));
         g.drawRoundedRectangle (track, 2.0f, 0.75f);
 
         const auto zeroProportion = (float) slider.valueToProportionOfLength (0.0);
@@ -96,7 +96,7 @@ namespace lx
         const auto thumb = horizontal ? juce::Rectangle<float> (sliderPos - 4.5f, fy + fh / 2.0f - across / 2.0f, 9.0f, across)
                                       : juce::Rectangle<float> (fx + fw / 2.0f - across / 2.0f, sliderPos - 4.5f, across, 9.0f);
 
-        g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xb4));
+        g.setColour (colours::shadow (0xb4));
         g.fillRoundedRectangle (thumb.translated (0.0f, 1.0f), 3.0f);
         g.setGradientFill (juce::ColourGradient (colours::thumbHead, 0.0f, thumb.getY(),
                                                  colours::darkInk, 0.0f, thumb.getBottom(), false));

@@ -10,8 +10,6 @@ namespace lx
 {
     namespace
     {
-        juce::Colour white (juce::uint8 alpha)  { return juce::Colours::white.withAlpha (alpha); }
-        juce::Colour black (juce::uint8 alpha)  { return juce::Colours::black.withAlpha (alpha); }
         juce::Colour amber (juce::uint8 alpha)  { return colours::amberGlow.withAlpha (alpha); }
 
         void fillVertical (juce::Graphics& g, juce::Rectangle<float> band, juce::Colour top, juce::Colour bottom)
@@ -65,7 +63,7 @@ namespace lx
             const auto grow = (float) (k + 1) * s;
             const juce::Rectangle<float> shadow (x - grow, y - grow + (1.2f * (float) k + 1.5f) * s,
                                                  juce::jmax (0.0f, w + 2.0f * grow), juce::jmax (0.0f, h + 2.0f * grow));
-            g.setColour (juce::Colours::black.withAlpha (alphaByte (0.3f - 0.065f * (float) k)));
+            g.setColour (colours::shadow (alphaByte (0.3f - 0.065f * (float) k)));
             g.fillRoundedRectangle (shadow, 9.0f * s + grow);
         }
 
@@ -76,11 +74,11 @@ namespace lx
         {
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (body);
-            fillVertical (g, { x, y, w, 26.0f * s }, white (0x0b), white (0x00));
+            fillVertical (g, { x, y, w, 26.0f * s }, colours::sheen (0x0b), colours::sheen (0x00));
         }
 
         const auto t = juce::jmax (0.75f * s, 1.0f / physicalPixelScale (g));
-        g.setColour (white (0x11));
+        g.setColour (colours::sheen (0x11));
         g.drawRoundedRectangle (insetClamped (area, t / 2.0f), 9.0f * s, t);
 
         juce::ColourGradient glint (amber (0x00), x + 9.0f * s, 0.0f, amber (0x00), x + w - 9.0f * s, 0.0f, false);
@@ -108,7 +106,7 @@ namespace lx
 
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (outline);
-            fillVertical (g, { x, y, w, 3.5f * s }, black (0x83), black (0x00));
+            fillVertical (g, { x, y, w, 3.5f * s }, colours::shadow (0x83), colours::shadow (0x00));
             g.setColour (colours::hairline);
             g.drawRoundedRectangle (insetClamped (area, t / 2.0f), 5.0f * s, t);
             return;
@@ -121,7 +119,7 @@ namespace lx
         {
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (outline);
-            fillVertical (g, { x, y, w, 10.0f * s }, black (0xa6), black (0x00));
+            fillVertical (g, { x, y, w, 10.0f * s }, colours::shadow (0xa6), colours::shadow (0x00));
             g.setColour (amber (0x21));
             g.fillRect (juce::Rectangle<float> (x + 8.0f * s, y + 3.0f * s, juce::jmax (0.0f, w - 16.0f * s), juce::jmax (0.75f * s, 1.0f)));
         }
@@ -130,19 +128,19 @@ namespace lx
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (outline);
             const auto sw = juce::jmin (0.2f * w, 18.0f * s);
-            g.setGradientFill (juce::ColourGradient (black (0x73), x, 0.0f, black (0x00), x + sw, 0.0f, false));
+            g.setGradientFill (juce::ColourGradient (colours::shadow (0x73), x, 0.0f, colours::shadow (0x00), x + sw, 0.0f, false));
             g.fillRect (juce::Rectangle<float> (x, y, sw, h));
-            g.setGradientFill (juce::ColourGradient (black (0x73), x + w, 0.0f, black (0x00), x + w - sw, 0.0f, false));
+            g.setGradientFill (juce::ColourGradient (colours::shadow (0x73), x + w, 0.0f, colours::shadow (0x00), x + w - sw, 0.0f, false));
             g.fillRect (juce::Rectangle<float> (x + w - sw, y, sw, h));
-            fillVertical (g, { x, y, w, 0.34f * h }, white (0x09), white (0x00));
+            fillVertical (g, { x, y, w, 0.34f * h }, colours::sheen (0x09), colours::sheen (0x00));
         }
 
         const auto t = juce::jmax (0.75f * s, 1.0f / physicalPixelScale (g));
-        g.setColour (black (0xcc));
+        g.setColour (colours::shadow (0xcc));
         g.drawRoundedRectangle (area.expanded (t / 2.0f), 8.0f * s + t / 2.0f, 1.5f * t);
         g.setColour (amber (0x1f));
         g.drawRoundedRectangle (insetClamped (area, t / 2.0f), 8.0f * s, t);
-        g.setColour (white (0x12));
+        g.setColour (colours::sheen (0x12));
         g.drawLine (x + 8.0f * s, y + h + 1.5f * t, x + w - 8.0f * s, y + h + 1.5f * t, t);
     }
 
