@@ -10,9 +10,9 @@ namespace velvara::ui
 {
     namespace
     {
-        const juce::Colour modulationGreen { 0xff8fb88d };
-        const juce::Colour previewRing { 0x668fb88d };
-        const juce::Colour previewDot { 0xfff3e7d8 };
+        const juce::Colour modulationGreen { lx::colours::modulation };
+        const juce::Colour previewRing { lx::colours::modulation.withAlpha ((juce::uint8) 0x66) };
+        const juce::Colour previewDot { lx::colours::controlText };
 
         constexpr float previewRadius = 28.0f;      // on the 60-unit knob grid
         constexpr float previewThickness = 2.0f;

@@ -3,13 +3,14 @@
 #include <cmath>
 #include "lx/Theme.h"
 #include "processor/VelvaraProcessor.h"
+#include "ui/EditorColours.h"
 
 namespace velvara::ui
 {
     namespace
     {
         constexpr float left = 8.0f, top = 22.0f;
-        const juce::Colour curveColour { 0xff79a8b8 };
+        const juce::Colour curveColour { colours::envelopeCurve };
     }
 
     EnvGraph::EnvGraph (VelvaraProcessor& p) : processor (p) {}
@@ -199,9 +200,9 @@ namespace velvara::ui
 
         lx::drawSurface (g, getLocalBounds().toFloat(), 1.0f, 1);
         lx::drawText (g, "ENV " + juce::String (envelope + 1), { left, 4.0f, pw, 14.0f },
-                      juce::Justification::centredLeft, juce::Colour (0xffa29684), 10.5f);
+                      juce::Justification::centredLeft, colours::subtitleText, 10.5f);
 
-        g.setColour (juce::Colour (0x14d0bfa6));
+        g.setColour (colours::captionText.withAlpha ((juce::uint8) 0x14));
 
         if (ph > 0.0f)
             for (int i = 1; i <= 7; ++i)
@@ -253,9 +254,9 @@ namespace velvara::ui
         const auto phase = *playhead;
         const auto v = shape.valueAt (phase);
         const auto x = left + pw * phase;
-        g.setColour (juce::Colour (0x61c9a0d8));
+        g.setColour (colours::morphAccent.withAlpha ((juce::uint8) 0x61));
         g.drawLine (x, top, x, top + ph, 1.0f);
-        g.setColour (juce::Colour (0xffeccfa6));
+        g.setColour (colours::livePoint);
         g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre ({ x, top + ph - ph * v }));
     }
 

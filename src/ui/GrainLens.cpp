@@ -198,7 +198,7 @@ namespace velvara::ui
                 break;
 
             case modulatedPosition:
-                g.setColour (juce::Colours::white);
+                g.setColour (colours::modulatedMark);
                 g.fillRect (x, 100.0f, 1.5f, 12.0f);
                 x += 8.0f;
                 break;
@@ -215,7 +215,7 @@ namespace velvara::ui
         }
 
         const float w = archivo (11.0f).getStringWidthFloat (text) + 2.0f;
-        lx::drawText (g, text, { x, legendTop, w, 24.0f }, juce::Justification::centredLeft, colours::legendText, 11.0f);
+        lx::drawText (g, text, { x, legendTop, w, 24.0f }, juce::Justification::centredLeft, colours::dimText, 11.0f);
         return x + w + 22.0f;
     }
 
@@ -242,7 +242,7 @@ namespace velvara::ui
 
         lx::drawText (g, "active grains", { w + 30.0f, rowY + 28.0f, 100.0f, 22.0f }, juce::Justification::centredLeft, colours::captionText, 11.0f);
 
-        g.setColour (colours::legendText);
+        g.setColour (colours::dimText);
         g.setFont (archivo (10.5f));
         for (int j = 1; j <= 3; ++j)
             g.drawText (lines[j], juce::Rectangle<float> (24.0f, rowY + 38.0f + 15.0f * (float) j, 150.0f, 14.0f),
@@ -268,7 +268,7 @@ namespace velvara::ui
 
         lx::drawPanel (g, panelBounds(), {}, 1.0f);
         lx::drawFittedCaption (g, titleStrip, "Grain motion", 1.0f, juce::Justification::centredLeft, 1);
-        lx::drawText (g, status, statusStrip, juce::Justification::centredRight, feed.live ? colours::valueText : colours::legendText, 12.0f);
+        lx::drawText (g, status, statusStrip, juce::Justification::centredRight, feed.live ? colours::valueText : colours::dimText, 12.0f);
         lx::drawText (g, "Grains read by the audio engine across the four sources: read window, playhead, direction, "
                          "pitch travel and stereo pan.",
                       description, juce::Justification::centredLeft, colours::captionText, 12.0f);
@@ -285,7 +285,7 @@ namespace velvara::ui
         for (int i = 0; i < 4; ++i)
             paintRow (g, i);
 
-        g.setColour (colours::legendText);
+        g.setColour (colours::dimText);
         g.setFont (archivo (11.0f));
         g.drawText (feed.live ? "Live: every grain the engine is playing, refreshed about 60 times per second."
                               : "The audio engine is not processing: start playback or play notes in the host to see the grains.",

@@ -5,14 +5,15 @@
 #include "lx/Fonts.h"
 #include "lx/Painters.h"
 #include "lx/PropertyKeys.h"
+#include "ui/EditorColours.h"
 
 namespace velvara::ui
 {
     namespace
     {
-        const juce::Colour labelColour { 0xffd0bfa6 };
-        const juce::Colour inactiveColour { 0xffa09689 };
-        const juce::Colour pillTextColour { 0xfff3e7d8 };
+        const juce::Colour labelColour { colours::captionText };
+        const juce::Colour inactiveColour { colours::dimText };
+        const juce::Colour pillTextColour { colours::valueText };
 
         constexpr float labelFontHeight = 11.0f;
         constexpr float labelLineHeight = 12.0f;

@@ -3,6 +3,7 @@
 #include "lx/EmbeddedResources.h"
 #include "lx/Fonts.h"
 #include "lx/Palette.h"
+#include "ui/EditorColours.h"
 
 namespace velvara::ui
 {
@@ -38,12 +39,12 @@ namespace velvara::ui
 
         if (getToggleState())
         {
-            g.setColour (juce::Colour (0xfff3e7d8));
+            g.setColour (colours::lightInk);
             g.drawRoundedRectangle (0.75f, 0.75f, juce::jmax (0.0f, bounds.getWidth() - 1.5f),
                                     juce::jmax (0.0f, bounds.getHeight() - 1.5f), corner, 1.5f);
         }
 
-        g.setColour (juce::Colour (0xff0c0d10));
+        g.setColour (colours::background);
         g.setFont (lx::makeFont (lx::archivoMediumTypeface(), 11.5f, 1));
         g.drawText (getButtonText(), bounds, juce::Justification::centred, false);
     }

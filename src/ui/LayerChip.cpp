@@ -3,6 +3,7 @@
 #include <cmath>
 #include "lx/EmbeddedResources.h"
 #include "lx/Theme.h"
+#include "ui/EditorColours.h"
 
 namespace velvara::ui
 {
@@ -11,7 +12,7 @@ namespace velvara::ui
         const auto colour = lx::layerColour (layer);
         const auto r = colour.getFloatRed(), g = colour.getFloatGreen(), b = colour.getFloatBlue();
         const auto brightness = std::sqrt (0.241f * r * r + 0.691f * g * g + 0.068f * b * b);
-        return juce::Colour (brightness > 0.55f ? 0xff111215 : 0xfff3e7d8);
+        return brightness > 0.55f ? colours::darkInk : colours::lightInk;
     }
 
     void drawLayerChip (juce::Graphics& g, juce::Rectangle<float> area, int layer)

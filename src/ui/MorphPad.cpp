@@ -5,11 +5,12 @@
 #include "lx/ImageCache.h"
 #include "lx/Theme.h"
 #include "processor/VelvaraProcessor.h"
+#include "ui/EditorColours.h"
 #include "ui/LayerChip.h"
 
 namespace velvara::ui
 {
-    const juce::Colour MorphPad::accent { 0xffc9a0d8 };
+    const juce::Colour MorphPad::accent { colours::morphAccent };
 
     MorphPad::MorphPad (VelvaraProcessor& p) : processor (p) {}
 
@@ -240,7 +241,7 @@ namespace velvara::ui
         }
 
         const auto pad = padArea();
-        const auto grid = juce::Colour (0xfff3e7d8).withAlpha (0.085f);
+        const auto grid = colours::lightInk.withAlpha (0.085f);
         g.setColour (grid);
 
         for (int i = 1; i <= 3; ++i)
@@ -301,16 +302,16 @@ namespace velvara::ui
             const auto circle = juce::Rectangle<float> (15.0f, 15.0f).withCentre (centre);
             const bool highlighted = j == selected || (selected < 0 && pathOn && j == 0);
 
-            g.setColour (juce::Colour (0xff363840));
+            g.setColour (colours::padPoint);
             g.fillEllipse (circle);
 
             if (highlighted)
             {
-                g.setColour (juce::Colour (0xffe6a56e).withAlpha (0.82f));
+                g.setColour (colours::warmLine.withAlpha (0.82f));
                 g.drawEllipse (circle.reduced (0.5f), 1.0f);
             }
 
-            g.setColour (juce::Colour (0xfff3e7d8));
+            g.setColour (colours::lightInk);
             g.drawText (juce::String (j + 1), circle, juce::Justification::centred, false);
         }
     }
@@ -391,10 +392,10 @@ namespace velvara::ui
         }
 
         const auto dot = juce::Rectangle<float> (9.0f, 9.0f).withCentre (point);
-        g.setColour (juce::Colour (0xff0f1013));
+        g.setColour (colours::well);
         g.fillEllipse (dot);
 
-        const auto ring = juce::Colour (playing ? 0xffeccfa6 : 0xffd0bfa6);
+        const auto ring = playing ? colours::livePoint : colours::captionText;
         g.setColour (ring);
         g.drawEllipse (dot.reduced (0.5f), 1.0f);
         g.fillEllipse (juce::Rectangle<float> (3.0f, 3.0f).withCentre (point));

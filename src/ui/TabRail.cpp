@@ -2,18 +2,19 @@
 
 #include "lx/Fonts.h"
 #include "lx/Painters.h"
+#include "ui/EditorColours.h"
 
 namespace velvara::ui
 {
     namespace
     {
-        const juce::Colour tabAccent { 0xffe6a56e };
-        const juce::Colour separatorColour = juce::Colour (0xffd0bfa6).withAlpha ((juce::uint8) 0x2b);
+        const juce::Colour tabAccent { colours::warmLine };
+        const juce::Colour separatorColour = colours::captionText.withAlpha ((juce::uint8) 0x2b);
         constexpr float tabCorner = 3.0f;
     }
 
     TabRail::RailLook::RailLook()
-        : lx::layout::LookAndFeel (juce::Colour (0xffa596d6))
+        : lx::layout::LookAndFeel (lx::colours::defaultAccent)
     {
         scale = 1.0f;
     }
@@ -40,7 +41,7 @@ namespace velvara::ui
     void TabRail::RailLook::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
     {
         const bool on = button.getToggleState();
-        g.setColour (juce::Colour (on ? 0xfff3e7d8 : 0xffd0bfa6));
+        g.setColour (on ? colours::lightInk : colours::captionText);
         g.setFont (lx::monoFont (11.0f, on));
         g.drawText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, false);
     }

@@ -286,7 +286,7 @@ namespace velvara::ui
         for (auto x = 0.0f; x < w; x += 4.0f)
             dots.addWithoutMerging ({ x, rowY, 1.0f, 1.0f });
 
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x12));
+        g.setColour (colours::sheen (0x12));
         g.fillRectList (dots);
 
         if (heldSample != nullptr && ! peaks.empty())
