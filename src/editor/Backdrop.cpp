@@ -7,16 +7,16 @@
 
 namespace
 {
-    const juce::Colour background (0xff0c0d10);
-    const juce::Colour amber (0xffe6a56e);
-    const juce::Colour light (0xfff3e7d8);
-    const juce::Colour subtitleColour (0xffa29684);
-    const juce::Colour markColour (0xffd9a679);
-    const juce::Colour hintColour (0xffa09689);
-    const juce::Colour captionColour (0xffd0bfa6);
-    const juce::Colour quietColour (0xff6d665e);
-    const juce::Colour rowFill (0xff1d1e23);
-    const juce::Colour badgeBase (0xff0f1013);
+    const juce::Colour background (lx::colours::windowBackground);
+    const juce::Colour amber (lx::colours::amberGlow);
+    const juce::Colour light (lx::colours::controlText);
+    const juce::Colour subtitleColour (lx::colours::hintText);
+    const juce::Colour markColour (lx::colours::brandMark);
+    const juce::Colour hintColour (lx::colours::headerText);
+    const juce::Colour captionColour (lx::colours::captionText);
+    const juce::Colour quietColour (lx::colours::disabledInk);
+    const juce::Colour rowFill (lx::colours::highlightedFill);
+    const juce::Colour badgeBase (lx::colours::well);
 
     juce::Font archivo (float height)
     {

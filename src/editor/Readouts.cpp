@@ -3,13 +3,14 @@
 #include "lx/Palette.h"
 #include "processor/ParameterIds.h"
 #include "processor/VelvaraProcessor.h"
+#include "ui/EditorColours.h"
 
 namespace
 {
-    const juce::Colour valueColour { 0xfff3e7d8 };
-    const juce::Colour captionColour { 0xffd0bfa6 };
-    const juce::Colour dimColour { 0xffa09689 };
-    const juce::Colour idleColour { 0xff6d665e };
+    const juce::Colour valueColour { velvara::ui::colours::valueText };
+    const juce::Colour captionColour { velvara::ui::colours::captionText };
+    const juce::Colour dimColour { velvara::ui::colours::dimText };
+    const juce::Colour idleColour { velvara::ui::colours::quietText };
 
     // A number with fixed decimals, rounded first so that a value rounding to zero reads as a plain
     // zero: String (-0.04, 1) would print "-0.0".

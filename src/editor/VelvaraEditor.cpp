@@ -3,10 +3,11 @@
 #include "editor/EditorSize.h"
 #include "lx/OwnedMenus.h"
 #include "processor/VelvaraProcessor.h"
+#include "ui/EditorColours.h"
 
 namespace
 {
-    const juce::Colour backgroundColour (0xff0c0d10);
+    const juce::Colour backgroundColour (velvara::ui::colours::background);
 }
 
 // Defined with the editor, so the processor's own files include nothing of it.

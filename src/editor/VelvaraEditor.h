@@ -13,6 +13,7 @@
 #include "lx/ComboBox.h"
 #include "lx/HelpBar.h"
 #include "lx/IconButton.h"
+#include "lx/KitColours.h"
 #include "lx/LayoutLookAndFeel.h"
 #include "lx/SourceBar.h"
 #include "processor/Randomiser.h"
@@ -159,7 +160,7 @@ public:
 
     //==============================================================================
     VelvaraProcessor& processorRef;
-    lx::layout::LookAndFeel lookAndFeel { juce::Colour (0xffa596d6) };
+    lx::layout::LookAndFeel lookAndFeel { lx::colours::defaultAccent };
     velvara::ui::GrainFeed grainFeed;
     // The snapshot the feed shows: a copy of the buffer's reader slot, taken right after the slot
     // is. A second editor of the same processor takes that slot away, and the audio thread then
