@@ -130,9 +130,18 @@ namespace lx
 
         if (p.device.has_value())
         {
+            // Only the part within the clip's bounds: the renderer clips an image to a list of
+            // rectangles row by row over the whole image, however little of it is shown.
+            const auto shown = g.getClipBounds().toFloat().transformedBy (*p.device).getSmallestIntegerContainer()
+                                   .getIntersection ({ p.corner.x, p.corner.y, p.width, p.height });
+
+            if (shown.isEmpty())
+                return;
+
             // Image pixel (0, 0) lands on the device pixel at the corner: a plain copy.
             g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-            g.drawImageTransformed (image, juce::AffineTransform::translation (p.corner.toFloat()).followedBy (p.device->inverted()));
+            g.drawImageTransformed (image.getClippedImage (shown - p.corner),
+                                    juce::AffineTransform::translation (shown.getPosition().toFloat()).followedBy (p.device->inverted()));
         }
         else
         {

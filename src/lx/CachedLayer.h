@@ -42,6 +42,10 @@ namespace lx
 
         bool isValid() const noexcept       { return valid && image.isValid(); }
 
+        // The picture itself, for a painter that writes some of its pixels directly (through the
+        // deviceTransform of the context it is given).
+        juce::Image& picture() noexcept     { return image; }
+
         // How often the picture has been painted, for tests and diagnostics.
         int paintCount() const noexcept     { return paints; }
 
