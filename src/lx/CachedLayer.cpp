@@ -68,12 +68,18 @@ namespace lx
         return p;
     }
 
+    bool CachedLayer::sameGeometry (const Placement& p, juce::Rectangle<int> area,
+                                    float scale, juce::Point<float> phase, juce::Rectangle<int> other)
+    {
+        return area.getWidth() == other.getWidth() && area.getHeight() == other.getHeight()
+            && near (p.scale, scale, 1.0e-5f)
+            && near (p.phase.x, phase.x, 1.0e-3f) && near (p.phase.y, phase.y, 1.0e-3f);
+    }
+
     bool CachedLayer::fits (const Placement& p, juce::Rectangle<int> area) const
     {
         return image.isValid() && image.getWidth() == p.width && image.getHeight() == p.height
-            && area.getWidth() == paintedArea.getWidth() && area.getHeight() == paintedArea.getHeight()
-            && near (p.scale, paintedScale, 1.0e-5f)
-            && near (p.phase.x, paintedPhase.x, 1.0e-3f) && near (p.phase.y, paintedPhase.y, 1.0e-3f);
+            && sameGeometry (p, area, paintedScale, paintedPhase, paintedArea);
     }
 
     void CachedLayer::render (const Placement& p, juce::Rectangle<int> area, const Painter& paint, const CachedLayer* base)
@@ -121,10 +127,40 @@ namespace lx
             return;
 
         const auto p = place (g, area);
+        const bool newPlace = ! (drawnBefore && sameGeometry (p, area, lastScale, lastPhase, lastArea));
+        drawnBefore = true;
+        lastArea = area;
+        lastScale = p.scale;
+        lastPhase = p.phase;
 
         if (! valid || ! fits (p, area) || (base != nullptr && base->paints != baseCount))
-            render (p, area, paint, base);
+        {
+            // Drawn straight onto the context at a new place or after an edit: a picture that
+            // would serve one paint (a resize drag gives each size one) costs more than it saves.
+            if (madeOnSecondDraw && (newPlace || directNext))
+            {
+                image = {};
+                valid = false;
+                directNext = false;
 
+                juce::Graphics::ScopedSaveState state (g);
+
+                if (base != nullptr)
+                    base->blit (g, p, area);
+
+                paint (g);
+                return;
+            }
+
+            render (p, area, paint, base);
+            directNext = false;
+        }
+
+        blit (g, p, area);
+    }
+
+    void CachedLayer::blit (juce::Graphics& g, const Placement& p, juce::Rectangle<int> area) const
+    {
         juce::Graphics::ScopedSaveState state (g);
         g.setOpacity (1.0f);
 

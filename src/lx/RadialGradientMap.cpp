@@ -63,12 +63,24 @@ namespace lx
         const auto last = gradient.getColour (gradient.getNumColours() - 1);
         const bool toTransparent = last.getAlpha() == 0;
 
-        if (! positions.empty() && sameTransform (device, mappedDevice) && area == mappedArea
-            && gradient.point1 == mappedCentre && gradient.point2 == mappedEdge
-            && image.getBounds() == mappedImage && toTransparent == mappedToTransparent)
+        const bool same = seen && sameTransform (device, mappedDevice) && area == mappedArea
+                       && gradient.point1 == mappedCentre && gradient.point2 == mappedEdge
+                       && image.getBounds() == mappedImage && toTransparent == mappedToTransparent;
+
+        if (same && ! positions.empty())
             return true;
 
         positions.clear();
+        mappedDevice = device;
+        mappedArea = area;
+        mappedCentre = gradient.point1;
+        mappedEdge = gradient.point2;
+        mappedImage = image.getBounds();
+        mappedToTransparent = toTransparent;
+        seen = true;
+
+        if (! same)
+            return false;
 
         const auto onDevice = area.transformedBy (device);
 
@@ -119,12 +131,6 @@ namespace lx
         else
             mapRows (TransformedRadial (prepared.gradient, prepared.transform, places.data(), entries - 1));
 
-        mappedDevice = device;
-        mappedArea = area;
-        mappedCentre = gradient.point1;
-        mappedEdge = gradient.point2;
-        mappedImage = image.getBounds();
-        mappedToTransparent = toTransparent;
         return ! positions.empty() || pixels.isEmpty();
     }
 

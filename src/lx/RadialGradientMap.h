@@ -14,8 +14,10 @@ namespace lx
     public:
         // Fills area (in units that device maps onto image's pixels) with the radial gradient into
         // image, as a context on image with that transform and no clip would. Draws nothing and
-        // returns false when the area's edges do not fall on whole device pixels (partly covered
-        // pixels are the renderer's to blend) or the transform rotates; the caller fills it then.
+        // returns false, for the caller to fill the area itself, when the area's edges do not fall
+        // on whole device pixels (partly covered pixels are the renderer's to blend), when the
+        // transform rotates, and the first time an area is filled: a map that would serve only one
+        // fill would cost more than the fill, so it is made the second time.
         bool fill (juce::Image& image, const juce::AffineTransform& device, juce::Rectangle<float> area,
                    const juce::ColourGradient& gradient);
 
@@ -23,12 +25,13 @@ namespace lx
         bool mapFor (const juce::Image& image, const juce::AffineTransform& device, juce::Rectangle<float> area,
                      const juce::ColourGradient& gradient);
 
-        // What the map was made for.
+        // What the map was made for, or what was filled last without one.
         juce::AffineTransform mappedDevice;
         juce::Rectangle<float> mappedArea;
         juce::Point<float> mappedCentre, mappedEdge;
         juce::Rectangle<int> mappedImage;
         bool mappedToTransparent = false;
+        bool seen = false;
 
         juce::Rectangle<int> pixels;            // the device pixels the map covers
         std::vector<juce::uint8> positions;     // each pixel's entry in the lookup table, row by row

@@ -114,7 +114,10 @@ namespace velvara::ui
             pathOn = on;
             pathMode = mode;
             glowLevels = levels;
-            stillChanged();
+
+            // The next frames move only the point over the new picture: it is made at once.
+            stillLayer.remake();
+            repaint();
         }
 
         if (pointMoved)
@@ -422,7 +425,8 @@ namespace velvara::ui
         backdropLayer.prepare (g, bounds, [this] (juce::Graphics& layer) { paintBackdrop (layer); });
         stillLayer.draw (g, bounds, [this] (juce::Graphics& layer)
         {
-            paintGlows (layer, &stillLayer.picture());
+            auto& picture = stillLayer.picture();
+            paintGlows (layer, picture.isValid() ? &picture : nullptr);
             paintPath (layer);
         }, &backdropLayer);
         paintPoint (g, true);

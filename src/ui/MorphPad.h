@@ -80,7 +80,7 @@ namespace velvara::ui
         velvara::Shape path;
         int selected = -1;
         lx::CachedLayer backdropLayer;      // surface, backdrop picture and grid
-        lx::CachedLayer stillLayer;         // the backdrop layer, corner glows, chips, path and handles
+        lx::CachedLayer stillLayer { true };    // the backdrop layer, corner glows, chips, path and handles
         std::array<lx::RadialGradientMap, 4> glowMaps;
         static constexpr int glowPhases = 8;
         std::array<juce::Image, glowPhases * glowPhases> glowSprites;   // the point's glow, per eighth of a pixel

@@ -111,3 +111,40 @@ TEST (CachedLayer, DeviceTransformOfAnImageContext)
     g.addTransform (juce::AffineTransform::rotation (0.3f));
     EXPECT_FALSE (lx::deviceTransform (g).has_value()) << "a rotated context has no pixel grid to keep to";
 }
+
+// Each new place, and each edit, gets one direct paint: a resize drag or an edit makes no picture
+// it would use once.
+TEST (CachedLayer, MadeOnTheSecondDrawAtAPlace)
+{
+    lx::CachedLayer layer (true);
+    int paints = 0;
+    const auto paint = [&] (juce::Graphics& g) { ++paints; paintShapes (g); };
+    const auto drawAt = [&] (float scale)
+    {
+        return quorveltest::paintAt (area, scale, {}, [&] (juce::Graphics& g) { layer.draw (g, area, paint); });
+    };
+
+    const auto direct = drawAt (1.5f);
+    EXPECT_EQ (layer.paintCount(), 0);
+    EXPECT_FALSE (layer.picture().isValid());
+
+    EXPECT_EQ (quorveltest::difference (drawAt (1.5f), direct).pixels, 0);
+    EXPECT_EQ (layer.paintCount(), 1);
+
+    drawAt (1.5f);
+    layer.invalidate();                 // an edit: painted directly, then a picture
+    drawAt (1.5f);
+    EXPECT_EQ (layer.paintCount(), 1);
+    drawAt (1.5f);
+    EXPECT_EQ (layer.paintCount(), 2);
+
+    layer.remake();                     // a change that stays: a picture at once
+    drawAt (1.5f);
+    EXPECT_EQ (layer.paintCount(), 3);
+
+    for (const auto scale : { 1.6f, 1.7f, 1.8f })
+        drawAt (scale);
+
+    EXPECT_EQ (layer.paintCount(), 3);
+    EXPECT_EQ (paints, 8);
+}

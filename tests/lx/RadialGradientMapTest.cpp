@@ -53,7 +53,14 @@ TEST (RadialGradientMap, FillsThePixelsTheRendererFills)
         {
             const juce::ColourGradient gradient (f.from, f.centre, f.to, f.centre.translated (f.reach, 0.0f), true);
             auto mapped = ground();
-            ASSERT_TRUE (map.fill (mapped, device, area, gradient));
+
+            if (! map.fill (mapped, device, area, gradient))
+            {
+                // A new place: the first fill is left to the renderer, the map is made for the second.
+                EXPECT_TRUE (quorveltest::sameImages (mapped, ground()));
+                ASSERT_TRUE (map.fill (mapped, device, area, gradient));
+            }
+
             EXPECT_EQ (quorveltest::difference (mapped, rendererFill (device, area, gradient)).pixels, 0) << f.from.toString();
         }
     }
@@ -65,7 +72,13 @@ TEST (RadialGradientMap, LeavesPartlyCoveredEdgesToTheRenderer)
     auto image = ground();
     const juce::ColourGradient gradient (juce::Colours::white, 50.0f, 50.0f, juce::Colours::transparentWhite, 80.0f, 50.0f, true);
 
-    EXPECT_FALSE (map.fill (image, juce::AffineTransform::scale (1.2f), { 4.0f, 4.0f, 100.0f, 100.0f }, gradient));
-    EXPECT_FALSE (map.fill (image, {}, { 4.5f, 4.0f, 100.0f, 100.0f }, gradient));
+    struct Case { juce::AffineTransform device; juce::Rectangle<float> area; };
+    const Case cases[] = { { juce::AffineTransform::scale (1.2f), { 4.0f, 4.0f, 100.0f, 100.0f } },
+                           { {}, { 4.5f, 4.0f, 100.0f, 100.0f } } };
+
+    for (const auto& c : cases)
+        for (int twice = 0; twice < 2; ++twice)
+            EXPECT_FALSE (map.fill (image, c.device, c.area, gradient));
+
     EXPECT_TRUE (quorveltest::sameImages (image, ground()));
 }

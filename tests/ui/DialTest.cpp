@@ -126,7 +126,8 @@ TEST (Dial, PreviewMarkerSitsAtThePreviewValue)
     EXPECT_TRUE (quorveltest::sameImages (inactive, k.render (4.0f)));
 }
 
-// A moving preview leaves the knob's picture alone; what the picture shows renews it.
+// The picture of the still parts is made on their second paint; a moving preview leaves it alone,
+// what it shows renews it.
 TEST (Dial, MovingPreviewKeepsThePictureOfTheStillParts)
 {
     PitchKnob k;
@@ -135,7 +136,10 @@ TEST (Dial, MovingPreviewKeepsThePictureOfTheStillParts)
 
     k.dial.setModulationPreview (preview (0.5f, 0.2f, 0.8f));
     paint();
+    EXPECT_EQ (layer.paintCount(), 0) << "painted once, drawn directly";
+    paint();
     const auto painted = layer.paintCount();
+    EXPECT_EQ (painted, 1);
 
     for (const auto value : { 0.55f, 0.61f, 0.3f, 0.2f })
     {
@@ -151,7 +155,9 @@ TEST (Dial, MovingPreviewKeepsThePictureOfTheStillParts)
     paint();
     k.dial.setModulationPreview (preview (0.6f, 0.1f, 0.8f));
     paint();
-    EXPECT_EQ (layer.paintCount(), painted + 2);
+    k.dial.setModulationPreview (preview (0.7f, 0.1f, 0.8f));
+    paint();
+    EXPECT_EQ (layer.paintCount(), painted + 1) << "the range changed right after the value: one picture";
 
     k.dial.setModulationPreview ({});
     paint();
