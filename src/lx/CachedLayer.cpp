@@ -99,7 +99,9 @@ namespace lx
             juce::Graphics layer (image);
             layer.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY())
                                     .scaled (p.scale).translated (p.phase));
+            rendering = true;
             paint (layer);
+            rendering = false;
         }
 
         paintedArea = area;
@@ -137,9 +139,10 @@ namespace lx
         {
             // Drawn straight onto the context at a new place or after an edit: a picture that
             // would serve one paint (a resize drag gives each size one) costs more than it saves.
+            // The old picture's memory is kept for the next one: freeing and taking pages back
+            // costs a paint more than it saves.
             if (madeOnSecondDraw && (newPlace || directNext))
             {
-                image = {};
                 valid = false;
                 directNext = false;
 

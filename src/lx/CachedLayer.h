@@ -52,10 +52,10 @@ namespace lx
 
         bool isValid() const noexcept       { return valid && image.isValid(); }
 
-        // The picture itself, for a painter that writes some of its pixels directly (through the
-        // deviceTransform of the context it is given); invalid while the layer paints straight
+        // The picture being painted, for a painter that writes some of its pixels itself (through
+        // the deviceTransform of the context it is given); null while the painter paints straight
         // onto a context.
-        juce::Image& picture() noexcept     { return image; }
+        juce::Image* pictureBeingPainted() noexcept     { return rendering ? &image : nullptr; }
 
         // How often the picture has been painted, for tests and diagnostics.
         int paintCount() const noexcept     { return paints; }
@@ -82,7 +82,7 @@ namespace lx
         juce::Rectangle<int> paintedArea;
         float paintedScale = 0.0f;
         juce::Point<float> paintedPhase;
-        bool valid = false;
+        bool valid = false, rendering = false;
         int paints = 0, baseCount = 0;
 
         // Where the layer was last drawn, and whether the next draw at that place paints directly.

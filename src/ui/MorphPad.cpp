@@ -425,8 +425,7 @@ namespace velvara::ui
         backdropLayer.prepare (g, bounds, [this] (juce::Graphics& layer) { paintBackdrop (layer); });
         stillLayer.draw (g, bounds, [this] (juce::Graphics& layer)
         {
-            auto& picture = stillLayer.picture();
-            paintGlows (layer, picture.isValid() ? &picture : nullptr);
+            paintGlows (layer, stillLayer.pictureBeingPainted());
             paintPath (layer);
         }, &backdropLayer);
         paintPoint (g, true);

@@ -117,8 +117,13 @@ TEST (CachedLayer, DeviceTransformOfAnImageContext)
 TEST (CachedLayer, MadeOnTheSecondDrawAtAPlace)
 {
     lx::CachedLayer layer (true);
-    int paints = 0;
-    const auto paint = [&] (juce::Graphics& g) { ++paints; paintShapes (g); };
+    int paints = 0, intoPicture = 0;
+    const auto paint = [&] (juce::Graphics& g)
+    {
+        ++paints;
+        intoPicture += layer.pictureBeingPainted() != nullptr ? 1 : 0;
+        paintShapes (g);
+    };
     const auto drawAt = [&] (float scale)
     {
         return quorveltest::paintAt (area, scale, {}, [&] (juce::Graphics& g) { layer.draw (g, area, paint); });
@@ -126,7 +131,6 @@ TEST (CachedLayer, MadeOnTheSecondDrawAtAPlace)
 
     const auto direct = drawAt (1.5f);
     EXPECT_EQ (layer.paintCount(), 0);
-    EXPECT_FALSE (layer.picture().isValid());
 
     EXPECT_EQ (quorveltest::difference (drawAt (1.5f), direct).pixels, 0);
     EXPECT_EQ (layer.paintCount(), 1);
@@ -147,4 +151,5 @@ TEST (CachedLayer, MadeOnTheSecondDrawAtAPlace)
 
     EXPECT_EQ (layer.paintCount(), 3);
     EXPECT_EQ (paints, 8);
+    EXPECT_EQ (intoPicture, 3) << "the painter knows when it paints the picture";
 }
