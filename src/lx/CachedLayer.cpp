@@ -129,6 +129,7 @@ namespace lx
             return;
 
         const auto p = place (g, area);
+        const bool drawnAlready = drawnBefore;
         const bool newPlace = ! (drawnBefore && sameGeometry (p, area, lastScale, lastPhase, lastArea));
         drawnBefore = true;
         lastArea = area;
@@ -140,8 +141,10 @@ namespace lx
             // Drawn straight onto the context at a new place or after an edit: a picture that
             // would serve one paint (a resize drag gives each size one) costs more than it saves.
             // The old picture's memory is kept for the next one: freeing and taking pages back
-            // costs a paint more than it saves.
-            if (madeOnSecondDraw && (newPlace || directNext))
+            // costs a paint more than it saves. The very first draw makes the picture, so that
+            // every paint of a view that never moved comes from the same picture (the renderer
+            // rounds a shape's edge differently a few pixels over).
+            if (madeOnSecondDraw && drawnAlready && (newPlace || directNext))
             {
                 valid = false;
                 directNext = false;

@@ -28,6 +28,7 @@ namespace lx
         // the first after invalidate, paint the parts straight onto the context (over the base's
         // picture, with a base) and the picture is made by the next draw: each size of a resize
         // drag, and each step of an edit, is painted once and costs no more than painting the parts.
+        // The layer's very first draw makes the picture.
         explicit CachedLayer (bool secondDraw = false) : madeOnSecondDraw (secondDraw) {}
 
         // Draws the layer over area (in the context's units), painting it first when needed;

@@ -113,7 +113,7 @@ TEST (CachedLayer, DeviceTransformOfAnImageContext)
 }
 
 // Each new place, and each edit, gets one direct paint: a resize drag or an edit makes no picture
-// it would use once.
+// it would use once. The very first draw makes one.
 TEST (CachedLayer, MadeOnTheSecondDrawAtAPlace)
 {
     lx::CachedLayer layer (true);
@@ -129,27 +129,30 @@ TEST (CachedLayer, MadeOnTheSecondDrawAtAPlace)
         return quorveltest::paintAt (area, scale, {}, [&] (juce::Graphics& g) { layer.draw (g, area, paint); });
     };
 
+    drawAt (1.0f);
+    EXPECT_EQ (layer.paintCount(), 1);
+
     const auto direct = drawAt (1.5f);
-    EXPECT_EQ (layer.paintCount(), 0);
+    EXPECT_EQ (layer.paintCount(), 1);
 
     EXPECT_EQ (quorveltest::difference (drawAt (1.5f), direct).pixels, 0);
-    EXPECT_EQ (layer.paintCount(), 1);
+    EXPECT_EQ (layer.paintCount(), 2);
 
     drawAt (1.5f);
     layer.invalidate();                 // an edit: painted directly, then a picture
     drawAt (1.5f);
-    EXPECT_EQ (layer.paintCount(), 1);
-    drawAt (1.5f);
     EXPECT_EQ (layer.paintCount(), 2);
+    drawAt (1.5f);
+    EXPECT_EQ (layer.paintCount(), 3);
 
     layer.remake();                     // a change that stays: a picture at once
     drawAt (1.5f);
-    EXPECT_EQ (layer.paintCount(), 3);
+    EXPECT_EQ (layer.paintCount(), 4);
 
     for (const auto scale : { 1.6f, 1.7f, 1.8f })
         drawAt (scale);
 
-    EXPECT_EQ (layer.paintCount(), 3);
-    EXPECT_EQ (paints, 8);
-    EXPECT_EQ (intoPicture, 3) << "the painter knows when it paints the picture";
+    EXPECT_EQ (layer.paintCount(), 4);
+    EXPECT_EQ (paints, 9);
+    EXPECT_EQ (intoPicture, 4) << "the painter knows when it paints the picture";
 }

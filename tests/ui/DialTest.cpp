@@ -126,8 +126,8 @@ TEST (Dial, PreviewMarkerSitsAtThePreviewValue)
     EXPECT_TRUE (quorveltest::sameImages (inactive, k.render (4.0f)));
 }
 
-// The picture of the still parts is made on their second paint; a moving preview leaves it alone,
-// what it shows renews it.
+// A moving preview leaves the picture of the still parts alone; a change of what it shows is
+// painted directly once (a drag changes it on every paint), and renews the picture when it stays.
 TEST (Dial, MovingPreviewKeepsThePictureOfTheStillParts)
 {
     PitchKnob k;
@@ -135,8 +135,6 @@ TEST (Dial, MovingPreviewKeepsThePictureOfTheStillParts)
     const auto paint = [&] { quorveltest::renderComponent (k.dial, 2.0f); };
 
     k.dial.setModulationPreview (preview (0.5f, 0.2f, 0.8f));
-    paint();
-    EXPECT_EQ (layer.paintCount(), 0) << "painted once, drawn directly";
     paint();
     const auto painted = layer.paintCount();
     EXPECT_EQ (painted, 1);
