@@ -5,7 +5,7 @@
 #include "processor/VelvaraProcessor.h"
 
 // Both run on the message thread at a click: the preset box's list after a save, and a step to
-// the next sample, which lists and sorts the folder every time.
+// the next sample, which lists and sorts the folder whenever it changed since the last step.
 
 namespace
 {
@@ -47,7 +47,9 @@ static void presetListing (benchmark::State& state)
 }
 BENCHMARK (presetListing)->Arg (100)->Arg (2000)->Arg (8000)->Unit (benchmark::kMillisecond);
 
-static void sampleStep (benchmark::State& state)
+// Steps from the same file again and again. With `changing`, the folder's modification time moves
+// before every step, as a file added there would move it, so every step lists the folder afresh.
+static void stepThroughFolder (benchmark::State& state, bool changing)
 {
     ScratchFolder scratch;
     const auto count = (int) state.range (0);
@@ -63,6 +65,10 @@ static void sampleStep (benchmark::State& state)
             scratch.folder.getChildFile (name + (i % 3 == 0 ? ".WAV" : ".wav")).create();
     }
 
+    // A sample folder is rarely changed just before a step through it.
+    auto changed = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    scratch.folder.setLastModificationTime (changed);
+
     VelvaraProcessor processor;
     std::unique_ptr<VelvaraEditor> editor (dynamic_cast<VelvaraEditor*> (processor.createEditor()));
     int failures = 0;
@@ -72,6 +78,13 @@ static void sampleStep (benchmark::State& state)
     {
         state.PauseTiming();
         processor.loadSample (0, scratch.folder.getChildFile ("take 00003.wav"));
+
+        if (changing)
+        {
+            changed = changed + juce::RelativeTime::seconds (1.0);
+            scratch.folder.setLastModificationTime (changed);
+        }
+
         state.ResumeTiming();
 
         editor->stepSampleFile (0, 1);
@@ -82,4 +95,8 @@ static void sampleStep (benchmark::State& state)
 
     editor.reset();
 }
-BENCHMARK (sampleStep)->Arg (10)->Arg (1000)->Arg (5000)->Unit (benchmark::kMillisecond);
+
+static void sampleStep (benchmark::State& state)                 { stepThroughFolder (state, false); }
+static void sampleStepAfterAChange (benchmark::State& state)     { stepThroughFolder (state, true); }
+BENCHMARK (sampleStep)->Arg (10)->Arg (1000)->Arg (5000)->Arg (23000)->Unit (benchmark::kMillisecond);
+BENCHMARK (sampleStepAfterAChange)->Arg (23000)->Unit (benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <juce_core/juce_core.h>
 
 namespace velvara
@@ -15,11 +16,10 @@ namespace velvara
         return a.compare (b) < 0;
     }
 
-    inline void sortByName (juce::Array<juce::File>& files)
-    {
-        std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-        {
-            return nameLess (a.getFileName(), b.getFileName());
-        });
-    }
+    void sortByName (juce::Array<juce::File>& files);
+
+    // The files a user is offered from a folder: the regular files directly in it that `accept`
+    // takes, sorted by name, without hidden ones (names starting with '.', such as the "._" side
+    // files other systems leave on shared drives). Empty when the folder is missing.
+    juce::Array<juce::File> listFolder (const juce::File& folder, const std::function<bool (const juce::File&)>& accept);
 }

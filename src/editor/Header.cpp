@@ -3,6 +3,7 @@
 #include "editor/HeaderTitle.h"
 #include "lx/Brand.h"
 #include "lx/EmbeddedResources.h"
+#include "lx/FontFallback.h"
 #include "lx/Fonts.h"
 #include "lx/HelpBar.h"
 #include "lx/LayoutHelpers.h"
@@ -14,7 +15,7 @@ namespace
     // Measured as the stepper measures its middle text.
     float stepperTextWidth (const juce::String& text)
     {
-        return lx::makeFont (lx::archivoMediumTypeface(), 12.5f, juce::Font::bold).getStringWidthFloat (text);
+        return lx::fontForText (lx::makeFont (lx::archivoMediumTypeface(), 12.5f, juce::Font::bold), text).getStringWidthFloat (text);
     }
 }
 

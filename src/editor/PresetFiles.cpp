@@ -103,15 +103,28 @@ bool VelvaraEditor::loadPresetFile (const juce::File& file)
 
     juce::MemoryBlock data;
 
+    if (! file.loadFileAsData (data))
+        return fail();
+
+    auto* text = static_cast<const char*> (data.getData());
+    auto size = data.getSize();
+
+    // Some editors begin a UTF-8 file with a byte-order mark, which the framework's parser takes
+    // for text before the root element.
+    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (text))
+    {
+        text += 3;
+        size -= 3;
+    }
+
     // Only whole UTF-8 reaches the framework, whose string functions step past the end of a broken
     // multi-byte sequence; and only a shallow document, since its parser recurses once per element
     // level and a deeply nested file would take the host's stack down with it.
-    if (! file.loadFileAsData (data)
-         || ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data.getData()), (int) data.getSize())
-         || ! velvara::isShallowXml (static_cast<const char*> (data.getData()), data.getSize(), velvara::maxStateNesting))
+    if (! juce::CharPointer_UTF8::isValidString (text, (int) size)
+         || ! velvara::isShallowXml (text, size, velvara::maxStateNesting))
         return fail();
 
-    const auto xml = juce::parseXML (data.toString());
+    const auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) size));
 
     if (xml == nullptr)
         return fail();
@@ -192,8 +205,9 @@ void VelvaraEditor::writePresetFile (const juce::File& chosen)
 
 bool VelvaraEditor::savePresetTo (const juce::File& file)
 {
+    // Written where a symbolic link points, as an editor does: the link stays a link.
     const auto xml = processorRef.buildState().createXml();
-    const bool written = xml != nullptr && xml->writeTo (file);
+    const bool written = xml != nullptr && xml->writeTo (velvara::platform::followLinks (file));
 
     if (! written)
         showWarning ("Could not save " + file.getFileName());

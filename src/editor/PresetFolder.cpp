@@ -13,20 +13,7 @@ namespace velvara::presets
 
     juce::Array<juce::File> listUserPresets (const juce::File& folder)
     {
-        juce::Array<juce::File> files;
-
-        if (! folder.isDirectory())
-            return files;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
-        {
-            const auto& file = entry.getFile();
-
-            if (file.hasFileExtension (fileExtension) && platform::isRegularFile (file))
-                files.add (file);
-        }
-
-        sortByName (files);
+        auto files = listFolder (folder, [] (const juce::File& file) { return file.hasFileExtension (fileExtension); });
 
         if (files.size() > maxUserFiles)
             files.removeRange (maxUserFiles, files.size() - maxUserFiles);

@@ -16,7 +16,7 @@ namespace velvara::presets
     juce::File userPresetFolder();
 
     // The preset files directly in the folder (regular files with the preset extension, in any
-    // case), sorted by name ignoring case with an exact tie-break, at most maxUserFiles of them.
-    // Empty when the folder is missing.
+    // case, not hidden), sorted by name ignoring case with an exact tie-break, at most
+    // maxUserFiles of them. Empty when the folder is missing.
     juce::Array<juce::File> listUserPresets (const juce::File& folder);
 }

@@ -1,5 +1,4 @@
 #include "editor/VelvaraEditor.h"
-#include "editor/FileOrder.h"
 #include "platform/FileChooserLaunch.h"
 #include "platform/Platform.h"
 #include "processor/VelvaraProcessor.h"
@@ -30,26 +29,11 @@ namespace
         return velvara::platform::isRegularFile (file) ? file : juce::File();
     }
 
-    // Every regular file in the folder (not below it) whose extension a registered format claims.
-    // The extension test ignores case, unlike the framework's wildcards on Linux.
-    juce::Array<juce::File> audioFilesIn (const juce::File& folder, const juce::AudioFormatManager& formats)
+    // Loads the file into the layer when a format reads it; shows nothing. Only a regular file is
+    // ever opened: reading a named pipe would block the host.
+    bool loadIfReadable (VelvaraProcessor& processor, int layer, const juce::File& file)
     {
-        juce::Array<juce::File> files;
-
-        if (! folder.isDirectory())
-            return files;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
-        {
-            const auto& file = entry.getFile();
-
-            if (formats.findFormatForFileExtension (file.getFileExtension()) != nullptr
-                 && velvara::platform::isRegularFile (file))
-                files.add (file);
-        }
-
-        velvara::sortByName (files);
-        return files;
+        return velvara::platform::isRegularFile (file) && processor.loadSample (layer, file);
     }
 }
 
@@ -127,8 +111,8 @@ void VelvaraEditor::stepSampleFile (int layer, int step)
         return;
     }
 
-    const juce::File current (sample->path);
-    const auto files = audioFilesIn (current.getParentDirectory(), processorRef.formatManager);
+    auto& folder = sampleFolders[(size_t) layer];
+    const auto& files = folder.filesIn (juce::File (sample->path).getParentDirectory(), processorRef.formatManager);
 
     if (files.isEmpty())
     {
@@ -137,29 +121,22 @@ void VelvaraEditor::stepSampleFile (int layer, int step)
     }
 
     const int n = files.size();
-    int index = -1;
+    const int first = folder.firstStepFrom (sample->path, step);
+    const int direction = step < 0 ? -1 : 1;
 
-    for (int i = 0; i < n && index < 0; ++i)
-        if (files.getReference (i).getFullPathName() == sample->path)
-            index = i;
-
-    if (index >= 0)
+    // A file with an audio extension that no format reads after all is passed over; once round
+    // the folder, back to the current file, is as far as a step goes.
+    for (int tried = 0, index = first; tried < n; ++tried, index = (index + direction + n) % n)
     {
-        index = ((index + step) % n + n) % n;
-    }
-    else
-    {
-        // The file is gone: step from the place its name had in the order.
-        const auto name = current.getFileName();
-        int after = 0;
-
-        while (after < n && velvara::nameLess (files.getReference (after).getFileName(), name))
-            ++after;
-
-        index = step > 0 ? after % n : (after - 1 + n) % n;
+        if (loadIfReadable (processorRef, layer, files.getReference (index)))
+        {
+            refreshSourceBar();
+            return;
+        }
     }
 
-    loadSampleIntoLayer (layer, files[index]);
+    showWarning ("Could not read " + files.getReference (first).getFileName());
+    refreshSourceBar();
 }
 
 void VelvaraEditor::clearLayerSample (int layer)
@@ -172,8 +149,7 @@ void VelvaraEditor::loadSampleIntoLayer (int layer, const juce::File& file)
 {
     layer = juce::jlimit (0, 3, layer);
 
-    // Only a regular file is ever opened: reading a named pipe would block the host.
-    if (! velvara::platform::isRegularFile (file) || ! processorRef.loadSample (layer, file))
+    if (! loadIfReadable (processorRef, layer, file))
         showWarning ("Could not read " + file.getFileName());
 
     refreshSourceBar();

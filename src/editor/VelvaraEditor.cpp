@@ -1,12 +1,16 @@
 #include "editor/VelvaraEditor.h"
 #include "editor/Backdrop.h"
 #include "editor/EditorSize.h"
+#include "lx/OwnedMenus.h"
 #include "processor/VelvaraProcessor.h"
 
 namespace
 {
     const juce::Colour backgroundColour (0xff0c0d10);
 }
+
+// Defined with the editor, so the processor's own files include nothing of it.
+juce::AudioProcessorEditor* VelvaraProcessor::createEditor() { return new VelvaraEditor (*this); }
 
 VelvaraEditor::VelvaraEditor (VelvaraProcessor& p)
     : AudioProcessorEditor (p),
@@ -82,8 +86,9 @@ VelvaraEditor::~VelvaraEditor()
     stopTimer();
     --processorRef.editorsOpen;
 
-    // A menu or dialog still open would call back into members about to go.
-    juce::PopupMenu::dismissAllActiveMenus();
+    // This editor's menus and dialog go first: their answers would reach members about to go.
+    // Menus of another instance's editor stay open.
+    lx::menus::closeWithin (*this);
     fileChooser.reset();
 
     setLookAndFeel (nullptr);

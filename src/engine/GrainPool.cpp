@@ -1,13 +1,17 @@
 #include "engine/GrainPool.h"
 
 #include <algorithm>
-#include <bit>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
-#if JUCE_USE_SSE_INTRINSICS
+// The four-wide path wants SSE2 and 64-bit registers, which every x86-64 processor has.
+#if JUCE_USE_SSE_INTRINSICS && JUCE_64BIT
+ #define VELVARA_GRAIN_SSE2 1
  #include <emmintrin.h>
+#else
+ #define VELVARA_GRAIN_SSE2 0
 #endif
 
 namespace velvara
@@ -18,15 +22,22 @@ namespace velvara
         constexpr int maxChunk = 32;
 
         // Wraps a read position into 0 <= p < frames (the same as adding whole lengths to a negative
-        // position or taking the remainder of a long one, up to rounding). A tiny negative position
-        // plus one length can round up to exactly `frames`: that must wrap again, to 0, or frame
-        // `frames` would be read.
-        inline double wrapPosition (double p, double frames) noexcept
+        // position or taking the remainder of a long one, up to rounding), given 1 / frames. The
+        // whole lengths are counted by truncation, which the two corrections make a floor (and which
+        // they also mend when the reciprocal's rounding leaves the count one off); what remains is
+        // exact. A tiny negative position plus one length can round up to exactly `frames`: that must
+        // wrap again, to 0, or frame `frames` would be read.
+        inline double wrapPosition (double p, double frames, double inverse) noexcept
         {
             if (p >= 0.0 && p < frames)
                 return p;
 
-            p -= std::floor (p / frames) * frames;
+            const double lengths = p * inverse;
+
+            if (! (std::abs (lengths) < 4.0e18))
+                return 0.0;   // a NaN, an infinity or a position no grain reaches
+
+            p -= (double) (std::int64_t) lengths * frames;
 
             if (p < 0.0)
                 p += frames;
@@ -34,185 +45,287 @@ namespace velvara
             if (p >= frames)
                 p -= frames;
 
-            return (p >= 0.0 && p < frames) ? p : 0.0;   // also catches a NaN or an infinity
+            return (p >= 0.0 && p < frames) ? p : 0.0;
         }
 
-        // (1 - cos (pi x)) / 2 for 0 <= x <= 1, as 1 - cos^2 (pi x / 2) with the cosine's series up to
-        // the 12th power: within 1e-8 of the exact value before float rounding (2e-7 after), and
-        // exactly 0 at x = 0 and exactly 1 at x = 1.
-        inline float hannEdge (float x) noexcept
+        // The rising half of the grain window, (1 - cos (pi x)) / 2, tabulated at x = i / windowSteps
+        // and read with linear interpolation: within 4e-8 of the exact value between entries before
+        // float rounding, exactly 0 at x = 0 and exactly 1 at x = 1. Filled at compile time, so the
+        // audio thread never waits for it.
+        constexpr int windowSteps = 4096;
+
+        struct WindowTable
         {
-            const float z = 1.57079633f * x;
-            const float z2 = z * z;
-            float c = 1.0f / 479001600.0f;          //  1/12!
-            c = c * z2 - 1.0f / 3628800.0f;         // -1/10!
-            c = c * z2 + 1.0f / 40320.0f;           //  1/8!
-            c = c * z2 - 1.0f / 720.0f;             // -1/6!
-            c = c * z2 + 1.0f / 24.0f;              //  1/4!
-            c = c * z2 - 0.5f;                      // -1/2!
-            c = c * z2 + 1.0f;
-            return 1.0f - c * c;
-        }
+            // One entry past x = 1, so that the pair read there stays inside and gives 1.
+            std::array<float, windowSteps + 2> values {};
 
-       #if JUCE_USE_SSE_INTRINSICS
-        // The same, four at a time, in the same order of operations (adding a negated coefficient
-        // rounds exactly as subtracting it).
-        inline __m128 hannEdge (__m128 x) noexcept
-        {
-            const auto z = _mm_mul_ps (_mm_set1_ps (1.57079633f), x);
-            const auto z2 = _mm_mul_ps (z, z);
-            const auto next = [z2] (__m128 c, float coefficient) { return _mm_add_ps (_mm_mul_ps (c, z2), _mm_set1_ps (coefficient)); };
-
-            auto c = _mm_set1_ps (1.0f / 479001600.0f);
-            c = next (c, -1.0f / 3628800.0f);
-            c = next (c, 1.0f / 40320.0f);
-            c = next (c, -1.0f / 720.0f);
-            c = next (c, 1.0f / 24.0f);
-            c = next (c, -0.5f);
-            c = next (c, 1.0f);
-            return _mm_sub_ps (_mm_set1_ps (1.0f), _mm_mul_ps (c, c));
-        }
-       #endif
-
-        // min (x, 1) for x >= 0, compared as integers: the bit patterns of non-negative floats order
-        // alike, and no float compare (which may trap) is needed.
-        inline float clampToOne (float x) noexcept
-        {
-            constexpr auto oneBits = std::bit_cast<std::int32_t> (1.0f);
-            const auto bits = std::bit_cast<std::int32_t> (x);
-            return std::bit_cast<float> (bits < oneBits ? bits : oneBits);
-        }
-
-        // The window of one grain over one run, the overlap normalisation folded in. The edges reach
-        // w = 1 at age = taper x length, measured from either end.
-        struct GrainWindow
-        {
-            int length;
-            float edgeScale;   // 1 / (taper x length)
-            float norm;
-
-            float at (int age) const noexcept
+            constexpr WindowTable()
             {
-                return hannEdge (clampToOne ((float) std::min (age, length - age) * edgeScale)) * norm;
-            }
+                for (int i = 0; i < windowSteps; ++i)
+                {
+                    // sin (pi x / 2) by its series, to double precision over 0..pi/2.
+                    const double z = pi * 0.5 * i / windowSteps;
+                    double term = z, sine = z;
 
-            // True when every age of a run lies on the flat part, where w is the same for all: the
-            // smallest distance from either end decides, since the scaling is monotonic.
-            bool flatOver (int firstAge, int count) const noexcept
-            {
-                return (float) std::min (firstAge, length - (firstAge + count - 1)) * edgeScale >= 1.0f;
+                    for (int n = 1; n < 14; ++n)
+                    {
+                        term *= -z * z / (double) ((2 * n) * (2 * n + 1));
+                        sine += term;
+                    }
+
+                    values[(size_t) i] = (float) (sine * sine);
+                }
+
+                values[windowSteps] = values[windowSteps + 1] = 1.0f;
             }
         };
 
-        // One run of a grain that neither wraps nor comes within a frame of either end of the
-        // sample, added into left and right in one pass: window, read position and interpolation
-        // per sample. The read position steps in 32.32 fixed point from its exact start (drifting
-        // less than 1e-8 frames over a chunk); the interpolation fraction keeps its top 24 bits.
-        // Four samples at a time where SSE2 is there, each lane doing exactly the scalar arithmetic.
-        void addRun (const float* c0, const float* c1, float* left, float* right, int count, double start,
-                     double speed, const GrainWindow& window, int firstAge, float gainLeft, float gainRight) noexcept
+        alignas (64) constexpr WindowTable windowTable;
+
+        // The window at a table position 0 <= x <= windowSteps.
+        inline float windowAt (float x) noexcept
         {
-            const int base = (int) start;
-            const auto first = (std::int64_t) ((start - base) * 4294967296.0);
-            const auto step = (std::int64_t) std::llround (speed * 4294967296.0);
-            const bool flat = window.flatOver (firstAge, count);
-            const float flatGain = hannEdge (1.0f) * window.norm;
-            int j = 0;
+            const int i = (int) x;
+            const float a = windowTable.values[(size_t) i];
+            const float b = windowTable.values[(size_t) i + 1];
+            return a + (b - a) * (x - (float) i);
+        }
 
-           #if JUCE_USE_SSE_INTRINSICS
-            if (count >= 4)
+        // The interpolation fraction of a 32.32 position: its top 24 bits, which a float holds exactly.
+        inline float fractionOf (std::int64_t position) noexcept
+        {
+            return (float) (int) ((position >> 8) & 0xffffff) * (1.0f / 16777216.0f);
+        }
+
+        // The window at a table position in 32.32 fixed point, 0..windowSteps.
+        inline float windowAt (std::int64_t x) noexcept
+        {
+            const auto* entry = windowTable.values.data() + (x >> 32);
+            return entry[0] + (entry[1] - entry[0]) * fractionOf (x);
+        }
+
+        // Rounds to the nearest integer in one instruction where SSE2 is there (ties to even, the
+        // processor's default), for |x| < 2^63.
+        inline std::int64_t roundedToInt64 (double x) noexcept
+        {
+           #if VELVARA_GRAIN_SSE2
+            return _mm_cvtsd_si64 (_mm_set_sd (x));
+           #else
+            return std::llround (x);
+           #endif
+        }
+
+        // How a run meets the window: all on the flat part; all on one edge, where the table position
+        // moves by the same step every sample; or across a bend (the top of a Hann window, or the end
+        // of an edge), where every sample finds its own place.
+        enum class WindowSpan { flat, edge, bend };
+
+        // The window of one grain over one run. The edges reach the top of the table at
+        // age = taper x length, measured from either end.
+        struct GrainWindow
+        {
+            int length;
+            double scale;   // table steps per sample: windowSteps / (taper x length), +inf for no taper
+
+            // The table position at an age, held at the top over the flat part; a NaN lands there too.
+            // Ages and lengths count exactly in float up to 2^24 samples (almost six minutes at 48 kHz).
+            float position (int age) const noexcept
             {
-                // Lane l holds sample l of each group of four: its frame index, the fraction's 32 bits
-                // and its age, stepped by four samples with the index's carry taken from the unsigned
-                // overflow of the fraction.
-                alignas (16) std::int32_t indices[4], fractions[4], ages[4];
+                const float a = (float) age;
+                const float x = std::min (a, (float) length - a) * (float) scale;
+                return x < (float) windowSteps ? x : (float) windowSteps;
+            }
 
-                for (int l = 0; l < 4; ++l)
-                {
-                    const auto position = first + l * step;
-                    indices[l] = base + (std::int32_t) (position >> 32);
-                    fractions[l] = (std::int32_t) (std::uint32_t) position;
-                    ages[l] = firstAge + l;
-                }
+            float at (int age) const noexcept   { return windowAt (position (age)); }
 
-                auto index = _mm_load_si128 (reinterpret_cast<const __m128i*> (indices));
-                auto fraction = _mm_load_si128 (reinterpret_cast<const __m128i*> (fractions));
-                auto age = _mm_load_si128 (reinterpret_cast<const __m128i*> (ages));
-                const auto step4 = 4 * step;
-                const auto indexStep = _mm_set1_epi32 ((std::int32_t) (step4 >> 32));
-                const auto fractionStep = _mm_set1_epi32 ((std::int32_t) (std::uint32_t) step4);
-                const auto signBit = _mm_set1_epi32 (std::numeric_limits<std::int32_t>::min());
-                const auto unsignedFractionStep = _mm_xor_si128 (fractionStep, signBit);
-                const auto four = _mm_set1_epi32 (4);
-                const auto length = _mm_set1_epi32 (window.length);
-                const auto edgeScale = _mm_set1_ps (window.edgeScale);
-                const auto norm = _mm_set1_ps (window.norm);
-                const auto one = _mm_set1_ps (1.0f);
-                const auto fractionScale = _mm_set1_ps (1.0f / 16777216.0f);
-                const auto flatWindow = _mm_set1_ps (flatGain);
-                const auto gl = _mm_set1_ps (gainLeft);
-                const auto gr = _mm_set1_ps (gainRight);
+            // Classifies the run of `count` samples from `firstAge`; for an edge, also gives the table
+            // position of its first sample and the step per sample, in 32.32 fixed point. The smallest
+            // distance from either end decides flatness, since the scaling is monotonic.
+            WindowSpan span (int firstAge, int count, std::int64_t& first, std::int64_t& step) const noexcept
+            {
+                const int lastAge = firstAge + count - 1;
 
-                // Frames k and k + 1 of four lanes, as the vectors (c[k]) and (c[k + 1]).
-                const auto pairs = [] (const float* c, int k0, int k1, int k2, int k3, __m128& a, __m128& b)
-                {
-                    const auto low = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (c + k0)),
-                                                   reinterpret_cast<const __m64*> (c + k1));
-                    const auto high = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (c + k2)),
-                                                    reinterpret_cast<const __m64*> (c + k3));
-                    a = _mm_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0));
-                    b = _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
-                };
+                if ((float) std::min (firstAge, length - lastAge) * (float) scale >= (float) windowSteps)
+                    return WindowSpan::flat;
 
-                for (; j + 4 <= count; j += 4)
+                // Steps far above their rounding, and far inside the range of the fixed point (a NaN
+                // fails here too).
+                if (! (scale > 1.0e-6 && scale < 1.0e6))
+                    return WindowSpan::bend;
+
+                const bool rising = lastAge <= length - lastAge;
+
+                if (! rising && firstAge < length - firstAge)
+                    return WindowSpan::bend;
+
+                const int nearest = rising ? lastAge : length - firstAge;   // the distance nearest the top
+
+                if ((double) nearest * scale > (double) windowSteps)
+                    return WindowSpan::bend;
+
+                const auto fixedScale = scale * 4294967296.0;
+                first = (std::int64_t) ((double) (rising ? firstAge : length - firstAge) * fixedScale);
+                step = roundedToInt64 (rising ? fixedScale : -fixedScale);
+                return WindowSpan::edge;
+            }
+        };
+
+       #if VELVARA_GRAIN_SSE2
+        // c[k] + (c[k + 1] - c[k]) x f for four lanes, each with its own k and f.
+        forcedinline __m128 interpolate (const float* c, int k0, int k1, int k2, int k3, __m128 f) noexcept
+        {
+            const auto low = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (c + k0)),
+                                           reinterpret_cast<const __m64*> (c + k1));
+            const auto high = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (c + k2)),
+                                            reinterpret_cast<const __m64*> (c + k3));
+            const auto a = _mm_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0));
+            const auto b = _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
+            return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), f));
+        }
+
+        // Four 32.32 positions, one per lane, stepped four samples at a time: the whole parts index
+        // a table, the fractions interpolate in it, each lane exactly as fractionOf and the scalar
+        // reads do.
+        struct FixedLanes
+        {
+            std::int64_t position, step;   // lane 0's, in a general register, for the indices
+            __m128i position01, position23, step4;
+
+            FixedLanes (std::int64_t first, std::int64_t stepPerSample) noexcept
+                : position (first), step (stepPerSample),
+                  position01 (_mm_set_epi64x (first + stepPerSample, first)),
+                  position23 (_mm_add_epi64 (position01, _mm_set1_epi64x (2 * stepPerSample))),
+                  step4 (_mm_set1_epi64x (4 * stepPerSample))
+            {
+            }
+
+            forcedinline __m128 fractions() const noexcept
+            {
+                const auto low = _mm_shuffle_ps (_mm_castsi128_ps (position01), _mm_castsi128_ps (position23), _MM_SHUFFLE (2, 0, 2, 0));
+                return _mm_mul_ps (_mm_cvtepi32_ps (_mm_srli_epi32 (_mm_castps_si128 (low), 8)), _mm_set1_ps (1.0f / 16777216.0f));
+            }
+
+            // The interpolated reads of a table at the four positions.
+            forcedinline __m128 read (const float* c) const noexcept
+            {
+                return interpolate (c, index (0), index (1), index (2), index (3), fractions());
+            }
+
+            forcedinline int index (int lane) const noexcept   { return (int) ((position + lane * step) >> 32); }
+
+            forcedinline void advance() noexcept
+            {
+                position += 4 * step;
+                position01 = _mm_add_epi64 (position01, step4);
+                position23 = _mm_add_epi64 (position23, step4);
+            }
+        };
+
+        // The whole groups of four of a run (see addRun), every vector built in registers. Lane l
+        // holds sample l of each group, doing exactly the scalar arithmetic. Returns the samples done.
+        template <WindowSpan span>
+        forcedinline int addFours (const float* c0, const float* c1, float* left, float* right, int count,
+                                   std::int64_t first, std::int64_t step, const GrainWindow& window, int firstAge,
+                                   std::int64_t windowFirst, std::int64_t windowStep, float gainLeft, float gainRight) noexcept
+        {
+            const int fours = count & ~3;
+            FixedLanes reads (first, step), windowReads (windowFirst, windowStep);
+            auto age = _mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (firstAge), _mm_set_epi32 (3, 2, 1, 0)));
+            const auto length = _mm_set1_ps ((float) window.length);
+            const auto scale = _mm_set1_ps ((float) window.scale);
+            const auto gl = _mm_set1_ps (gainLeft);
+            const auto gr = _mm_set1_ps (gainRight);
+
+            for (int j = 0; j < fours; j += 4)
+            {
+                auto valueLeft = _mm_mul_ps (reads.read (c0), gl);
+                auto valueRight = _mm_mul_ps (reads.read (c1), gr);
+
+                if constexpr (span != WindowSpan::flat)
                 {
                     __m128 w;
 
-                    if (flat)
+                    if constexpr (span == WindowSpan::edge)
                     {
-                        w = flatWindow;
+                        w = windowReads.read (windowTable.values.data());
+                        windowReads.advance();
                     }
                     else
                     {
-                        const auto edge = _mm_min_ps (_mm_cvtepi32_ps (age), _mm_cvtepi32_ps (_mm_sub_epi32 (length, age)));
-                        const auto x = _mm_min_ps (_mm_mul_ps (edge, edgeScale), one);
-                        w = _mm_mul_ps (hannEdge (x), norm);
+                        const auto edge = _mm_min_ps (age, _mm_sub_ps (length, age));
+                        const auto x = _mm_min_ps (_mm_mul_ps (edge, scale), _mm_set1_ps ((float) windowSteps));
+                        const auto entry = _mm_cvttps_epi32 (x);
+                        const auto entries01 = _mm_cvtsi128_si64 (entry);
+                        const auto entries23 = _mm_cvtsi128_si64 (_mm_unpackhi_epi64 (entry, entry));
+                        w = interpolate (windowTable.values.data(), (int) entries01, (int) (entries01 >> 32), (int) entries23,
+                                         (int) (entries23 >> 32), _mm_sub_ps (x, _mm_cvtepi32_ps (entry)));
+                        age = _mm_add_ps (age, _mm_set1_ps (4.0f));
                     }
 
-                    const auto f = _mm_mul_ps (_mm_cvtepi32_ps (_mm_srli_epi32 (fraction, 8)), fractionScale);
-                    const int k0 = _mm_cvtsi128_si32 (index);
-                    const int k1 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, _MM_SHUFFLE (1, 1, 1, 1)));
-                    const int k2 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, _MM_SHUFFLE (2, 2, 2, 2)));
-                    const int k3 = _mm_cvtsi128_si32 (_mm_shuffle_epi32 (index, _MM_SHUFFLE (3, 3, 3, 3)));
-
-                    __m128 a, b;
-                    pairs (c0, k0, k1, k2, k3, a, b);
-                    const auto valueLeft = _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), f));
-                    pairs (c1, k0, k1, k2, k3, a, b);
-                    const auto valueRight = _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), f));
-
-                    _mm_storeu_ps (left + j, _mm_add_ps (_mm_loadu_ps (left + j), _mm_mul_ps (valueLeft, _mm_mul_ps (w, gl))));
-                    _mm_storeu_ps (right + j, _mm_add_ps (_mm_loadu_ps (right + j), _mm_mul_ps (valueRight, _mm_mul_ps (w, gr))));
-
-                    // Next four: fraction += step (mod 2^32), index += step's whole part + the carry.
-                    const auto stepped = _mm_add_epi32 (fraction, fractionStep);
-                    const auto carry = _mm_cmplt_epi32 (_mm_xor_si128 (stepped, signBit), unsignedFractionStep);
-                    index = _mm_sub_epi32 (_mm_add_epi32 (index, indexStep), carry);
-                    fraction = stepped;
-                    age = _mm_add_epi32 (age, four);
+                    valueLeft = _mm_mul_ps (valueLeft, w);
+                    valueRight = _mm_mul_ps (valueRight, w);
                 }
+
+                _mm_storeu_ps (left + j, _mm_add_ps (_mm_loadu_ps (left + j), valueLeft));
+                _mm_storeu_ps (right + j, _mm_add_ps (_mm_loadu_ps (right + j), valueRight));
+                reads.advance();
             }
+
+            return fours;
+        }
+       #endif
+
+        // One run of a grain that neither wraps nor comes within a frame of either end of the
+        // sample, added into left and right in one pass: read position, interpolation, the gains
+        // (the overlap normalisation folded in) and the window per sample. The read position steps in
+        // 32.32 fixed point from its exact start (drifting less than 1e-8 frames over a chunk), and so
+        // does the window's place in its table along an edge; the interpolation fractions keep their
+        // top 24 bits. Four samples at a time where SSE2 is there.
+        void addRun (const float* c0, const float* c1, float* left, float* right, int count, double start,
+                     double speed, const GrainWindow& window, int firstAge, float gainLeft, float gainRight) noexcept
+        {
+            const auto first = (std::int64_t) (start * 4294967296.0);
+            const auto step = roundedToInt64 (speed * 4294967296.0);
+            std::int64_t windowFirst = 0, windowStep = 0;
+            const auto span = window.span (firstAge, count, windowFirst, windowStep);
+            int j = 0;
+
+           #if VELVARA_GRAIN_SSE2
+            if (span == WindowSpan::flat)
+                j = addFours<WindowSpan::flat> (c0, c1, left, right, count, first, step, window, firstAge,
+                                                windowFirst, windowStep, gainLeft, gainRight);
+            else if (span == WindowSpan::edge)
+                j = addFours<WindowSpan::edge> (c0, c1, left, right, count, first, step, window, firstAge,
+                                                windowFirst, windowStep, gainLeft, gainRight);
+            else
+                j = addFours<WindowSpan::bend> (c0, c1, left, right, count, first, step, window, firstAge,
+                                                windowFirst, windowStep, gainLeft, gainRight);
            #endif
 
             for (; j < count; ++j)
             {
                 const auto position = first + j * step;
-                const int k = base + (int) (position >> 32);
-                const float f = (float) (int) ((position >> 8) & 0xffffff) * (1.0f / 16777216.0f);
-                const float w = flat ? flatGain : window.at (firstAge + j);
-                left[j]  += (c0[k] + (c0[k + 1] - c0[k]) * f) * (w * gainLeft);
-                right[j] += (c1[k] + (c1[k + 1] - c1[k]) * f) * (w * gainRight);
+                const int k = (int) (position >> 32);
+                const float f = fractionOf (position);
+                const float w = span == WindowSpan::flat ? 1.0f
+                              : span == WindowSpan::edge ? windowAt (windowFirst + j * windowStep)
+                                                         : window.at (firstAge + j);
+                left[j]  += (c0[k] + (c0[k + 1] - c0[k]) * f) * gainLeft * w;
+                right[j] += (c1[k] + (c1[k + 1] - c1[k]) * f) * gainRight * w;
             }
+        }
+
+        // Asks for the cache lines of a frame the grain will read in the next chunk, which comes after
+        // all the other grains have had theirs: on a long sample they would have left the cache.
+        inline void prefetchFrames (const float* c0, const float* c1, double p, double frames) noexcept
+        {
+           #if VELVARA_GRAIN_SSE2
+            const auto k = (size_t) (p > 0.0 ? (p < frames - 1.0 ? p : frames - 1.0) : 0.0);
+            _mm_prefetch (reinterpret_cast<const char*> (c0 + k), _MM_HINT_T0);
+            _mm_prefetch (reinterpret_cast<const char*> (c1 + k), _MM_HINT_T0);
+           #else
+            juce::ignoreUnused (c0, c1, p, frames);
+           #endif
         }
     }
 
@@ -302,10 +415,16 @@ namespace velvara
         if (! (scanPhase >= 0.0 && scanPhase < 1.0))
             scanPhase = 0.0;
 
+        // Table steps per sample for a grain of length 1; no taper at all leaves every grain flat.
         const float taper = windowTaper (params.window);
+        const double stepsPerLength = taper > 0.0f ? windowSteps / (double) taper : std::numeric_limits<double>::infinity();
         const double framesD = (double) frames;
+        const double inverseFrames = 1.0 / framesD;
         const float* c0 = sample.buffer.getReadPointer (0);
         const float* c1 = sample.buffer.getReadPointer (1);
+
+        int scaledLength = 0;
+        double lengthScale = 0.0;
 
         for (auto& g : grains)
         {
@@ -322,9 +441,18 @@ namespace velvara
                 continue;
             }
 
-            const GrainWindow window { g.length, (float) (1.0 / ((double) taper * g.length)), norm };
+            // Grains started with the same size share a length: one division serves them all.
+            if (g.length != scaledLength)
+            {
+                scaledLength = g.length;
+                lengthScale = stepsPerLength / g.length;
+            }
+
+            const GrainWindow window { g.length, lengthScale };
+            const float gainLeft = g.gainLeft * norm;
+            const float gainRight = g.gainRight * norm;
             const double speed = g.speed;
-            const double p0 = wrapPosition (g.position, framesD);
+            const double p0 = wrapPosition (g.position, framesD, inverseFrames);
             const double pLast = p0 + (count - 1) * speed;
             float* left = outLeft + begin;
             float* right = outRight + begin;
@@ -332,19 +460,21 @@ namespace velvara
             // A frame of margin at each end keeps every k and k + 1 of the run inside the sample.
             if (std::min (p0, pLast) >= 1.0 && std::max (p0, pLast) < framesD - 2.0 && std::abs (speed) < 65536.0)
             {
-                addRun (c0, c1, left, right, count, p0, speed, window, g.age, g.gainLeft, g.gainRight);
+                addRun (c0, c1, left, right, count, p0, speed, window, g.age, gainLeft, gainRight);
+                prefetchFrames (c0, c1, pLast + speed, framesD);
+                prefetchFrames (c0, c1, pLast + maxChunk * speed, framesD);
             }
             else
             {
                 for (int j = 0; j < count; ++j)
                 {
-                    const double p = wrapPosition (g.position + j * speed, framesD);
+                    const double p = wrapPosition (g.position + j * speed, framesD, inverseFrames);
                     const int k = (int) p;
                     const int k1 = k + 1 < frames ? k + 1 : 0;
                     const float f = (float) (p - k);
                     const float w = window.at (g.age + j);
-                    left[j]  += (c0[k] + (c0[k1] - c0[k]) * f) * (w * g.gainLeft);
-                    right[j] += (c1[k] + (c1[k1] - c1[k]) * f) * (w * g.gainRight);
+                    left[j]  += (c0[k] + (c0[k1] - c0[k]) * f) * gainLeft * w;
+                    right[j] += (c1[k] + (c1[k1] - c1[k]) * f) * gainRight * w;
                 }
             }
 

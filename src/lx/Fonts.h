@@ -23,6 +23,6 @@ namespace lx
     juce::Font brandWordmarkFont (float height);    // Sora Light at 0.74 x height, kerning 0.34: maker wordmark
     juce::Font archivoLightFont (float height);     // Archivo Light: the grain overlay's texts
 
-    // The latin subsets of Archivo and Sora have no arrows; JetBrains Mono has them. Draw an arrow
+    // Archivo and Sora have no arrows; JetBrains Mono has them. Draw an arrow
     // ("\u2192") in monoFont.
 }

@@ -15,10 +15,6 @@ namespace lx
     // valid through the next miss at least; draw it at once and never store it. Message thread only.
     const juce::Image& getCachedImage (const char* resourceName, int width, int height);
 
-    // The framework's high-quality rescale, with the same pixels; a large picture is drawn in bands
-    // of whole rows on a few threads at once.
-    juce::Image rescaledInBands (const juce::Image& source, int width, int height);
-
     namespace imageCache
     {
         inline constexpr int maxFittedCopies = 25;

@@ -1,6 +1,7 @@
 #include "lx/LayoutHelpers.h"
 
 #include "lx/EmbeddedResources.h"
+#include "lx/FontFallback.h"
 #include "lx/Fonts.h"
 #include "lx/PropertyKeys.h"
 
@@ -35,7 +36,8 @@ namespace lx::layout
     {
         const auto x = cell.getX(), y = cell.getY(), h = cell.getHeight();
         const auto u = (float) h / 22.0f;
-        const auto textWidth = makeFont (archivoMediumTypeface(), 12.5f * u, 1).getStringWidthFloat (stepperText (middle));
+        const auto text = stepperText (middle);
+        const auto textWidth = fontForText (makeFont (archivoMediumTypeface(), 12.5f * u, 1), text).getStringWidthFloat (text);
 
         const auto wanted = 2 * h + juce::roundToInt (textWidth + 16.0f * u) + (extra != nullptr ? h + h / 4 : 0);
         auto f = juce::jmin (wanted, cell.getWidth());

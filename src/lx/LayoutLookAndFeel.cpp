@@ -1,6 +1,8 @@
 #include "lx/LayoutLookAndFeel.h"
 #include "lx/EmbeddedResources.h"
+#include "lx/FontFallback.h"
 #include "lx/Fonts.h"
+#include "lx/KitColours.h"
 #include "lx/PropertyKeys.h"
 
 namespace lx::layout
@@ -20,9 +22,9 @@ namespace lx::layout
 
     LookAndFeel::~LookAndFeel() = default;
 
-    juce::Font LookAndFeel::getTextButtonFont (juce::TextButton&, int)
+    juce::Font LookAndFeel::getTextButtonFont (juce::TextButton& button, int)
     {
-        return makeFont (archivoRegularTypeface(), 11.5f * scale, 0);
+        return fontForText (makeFont (archivoRegularTypeface(), 11.5f * scale, 0), button.getButtonText());
     }
 
     void LookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown,
@@ -57,6 +59,6 @@ namespace lx::layout
             label.repaint();
         }
 
-        label.setColour (juce::Label::textColourId, juce::Colour (0xfff3e7d8));
+        label.setColour (juce::Label::textColourId, colours::controlText);
     }
 }

@@ -6,7 +6,8 @@
 namespace lx
 {
     // The kit's dark look: colour scheme, Archivo text and the kit's own buttons, combo boxes,
-    // labels, sliders and menus. Install it on a component (the editor), never process-wide: it
+    // labels, sliders and menus. Button, label and menu texts that Archivo cannot draw whole take
+    // a system face (lx/FontFallback.h). Install it on a component (the editor), never process-wide: it
     // would leak into the host and into other instances. Framework text that resolves its face
     // through the default look (tooltips, text editors, parentless alert boxes) therefore stays
     // in the system face; every text the kit draws itself takes an embedded face explicitly.
@@ -45,6 +46,12 @@ namespace lx
         void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area,
                                          const juce::String& sectionName) override;
         juce::Font getPopupMenuFont() override;
+        void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                                bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                                const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                                const juce::Colour* textColour) override;
+        void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
+                                        int& idealWidth, int& idealHeight) override;
 
         //==============================================================================
         void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown,
@@ -73,6 +80,7 @@ namespace lx
                                     float sliderPos, juce::Slider&);
 
         const juce::Colour accent;
+        juce::String menuItemText;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeel)
     };

@@ -32,7 +32,8 @@ namespace lx
     // The font drawFittedCaption uses for this (upper-case) text in an area this wide.
     juce::Font fittedCaptionFont (const juce::String& upperText, float width, float scale);
 
-    // One line of Archivo Regular, ending in an ellipsis when it does not fit.
+    // One line of Archivo Regular (a system face for a text Archivo cannot draw whole, see
+    // lx/FontFallback.h), ending in an ellipsis when it does not fit.
     void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                    juce::Justification justification, juce::Colour colour, float height);
 }

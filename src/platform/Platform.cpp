@@ -36,4 +36,33 @@ namespace velvara::platform
         std::error_code error;
         return std::filesystem::is_regular_file (std::filesystem::path (path.toStdString()), error);
     }
+
+    PathCase pathCase() noexcept
+    {
+        return juce::File::areFileNamesCaseSensitive() ? PathCase::exact : PathCase::ignored;
+    }
+
+    bool samePath (const juce::String& a, const juce::String& b, PathCase rule)
+    {
+        return rule == PathCase::ignored ? a.equalsIgnoreCase (b) : a == b;
+    }
+
+    juce::File followLinks (const juce::File& file)
+    {
+        // The system gives up on chains longer than this too.
+        constexpr int maxLinks = 40;
+        auto target = file;
+
+        for (int i = 0; i < maxLinks && target.isSymbolicLink(); ++i)
+        {
+            const auto next = target.getLinkedTarget();
+
+            if (next == target)
+                return file;
+
+            target = next;
+        }
+
+        return target.isSymbolicLink() ? file : target;
+    }
 }

@@ -18,4 +18,16 @@ namespace velvara::platform
     // Whether the path names a regular file (after following links). Anything else (a folder, a
     // named pipe, a device) must never be opened for reading: a pipe blocks the caller.
     bool isRegularFile (const juce::File& file);
+
+    // How the file system compares names: without regard to case on Windows, exactly on Linux.
+    enum class PathCase { exact, ignored };
+    PathCase pathCase() noexcept;
+
+    // Whether two full paths name the same file under the given rule.
+    bool samePath (const juce::String& a, const juce::String& b, PathCase rule = pathCase());
+
+    // The file that writing to `file` should replace: the end of the chain of symbolic links that
+    // `file` starts, or `file` itself when it is no link (or the chain loops). Replacing the link
+    // itself would turn it into a plain file.
+    juce::File followLinks (const juce::File& file);
 }

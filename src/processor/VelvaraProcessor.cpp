@@ -1,5 +1,4 @@
 #include "processor/VelvaraProcessor.h"
-#include "editor/VelvaraEditor.h"
 #include "engine/SnapshotBuffer.h"
 #include "processor/FactoryPrograms.h"
 
@@ -102,8 +101,7 @@ double VelvaraProcessor::getTailLengthSeconds() const  { return 8.0; }
 bool VelvaraProcessor::acceptsMidi() const             { return true; }
 bool VelvaraProcessor::producesMidi() const            { return false; }
 
-juce::AudioProcessorEditor* VelvaraProcessor::createEditor() { return new VelvaraEditor (*this); }
-bool VelvaraProcessor::hasEditor() const                     { return true; }
+bool VelvaraProcessor::hasEditor() const { return true; }
 
 bool VelvaraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -125,11 +123,22 @@ void VelvaraProcessor::setCurrentProgram (int index)
     if (index < 0 || index >= getNumPrograms())
         return;
 
-    // The depths go with the program: a host's save in between would catch neither.
-    const std::scoped_lock lock (stateCallLock);
-    currentProgram = index;
-    varyModel.loadState ({});
-    loadProgram (index);
+    {
+        // The depths go with the program: a host's save in between would catch neither.
+        const std::scoped_lock lock (stateCallLock);
+        currentProgram = index;
+        varyModel.loadState ({});
+        loadProgram (index);
+    }
+
+    // Moves the host's program display to this program when it shows another (the editor chose
+    // it). While the host's own call selects it, the display still shows the old one, so the host
+    // is also asked to read every value again. Away from the message thread the framework's VST3
+    // client would only queue the notice as a late output change; it goes through there instead.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    else
+        programNotice.send();
 }
 
 //==============================================================================

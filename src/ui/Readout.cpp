@@ -8,7 +8,7 @@ namespace velvara::ui
 {
     namespace
     {
-        // Archivo's latin subset has no arrows; a run holding one is set in JetBrains Mono instead.
+        // Archivo has no arrows; a run holding one is set in JetBrains Mono instead.
         bool holdsArrow (const juce::String& text)
         {
             for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)

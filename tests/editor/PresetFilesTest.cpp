@@ -13,6 +13,13 @@ namespace
         ASSERT_TRUE (file.replaceWithText (text)) << file.getFullPathName();
     }
 
+    const std::string byteOrderMark ("\xef\xbb\xbf");
+
+    void writeBytes (const juce::File& file, const std::string& bytes)
+    {
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size())) << file.getFullPathName();
+    }
+
     juce::String stateText (VelvaraProcessor& processor)
     {
         return processor.buildState().toXmlString();
@@ -49,7 +56,8 @@ namespace
 TEST (PresetList, FactoryThenSortedUserFilesThenTheLoadItem)
 {
     OpenEditor e;
-    for (auto name : { "b", "A", "a", "Dark.Mix", "" })
+    // The last two are hidden (a name starting with '.'), as the "._" side files of shared drives are.
+    for (auto name : { "b", "A", "a", "Dark.Mix", "", "._a" })
         writeText (e.presets.file (juce::String (name) + ".vlpreset"), "<PARAMS/>");
     writeText (e.presets.file ("C.VLPRESET"), "<PARAMS/>");
     writeText (e.presets.file ("notes.txt"), "text");
@@ -61,13 +69,13 @@ TEST (PresetList, FactoryThenSortedUserFilesThenTheLoadItem)
         expected.emplace_back (i + 1, velvara::programName (i));
     expected.emplace_back (0, "#User");
     int id = 1001;
-    for (auto name : { ".vlpreset", "A", "a", "b", "C", "Dark.Mix" })
+    for (auto name : { "A", "a", "b", "C", "Dark.Mix" })
         expected.emplace_back (id++, name);
     expected.emplace_back (0, "-");
     expected.emplace_back (9000, "Load preset file...");
 
     EXPECT_EQ (headertest::boxEntries (e.editor->presetBox), expected);
-    EXPECT_EQ (e.editor->userPresetFiles.size(), 6);
+    EXPECT_EQ (e.editor->userPresetFiles.size(), 5);
 }
 
 TEST (PresetList, NoUserHeadingWithoutUserFilesOrFolder)
@@ -125,6 +133,60 @@ INSTANTIATE_TEST_SUITE_P (Ends, PresetStepping, ::testing::Values (
     PresetStepCase { 0, 1, 1 },
     PresetStepCase { 4, 1, 5 }));
 
+namespace
+{
+    // The program current at each program-changed notice: what the host's program display shows
+    // (the framework's VST3 client moves the host's program parameter to it).
+    struct ProgramDisplay : juce::AudioProcessorListener
+    {
+        explicit ProgramDisplay (VelvaraProcessor& p) : processor (p)   { processor.addListener (this); }
+        ~ProgramDisplay() override                                      { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.programChanged)
+                shown.push_back (processor.getCurrentProgram());
+        }
+
+        VelvaraProcessor& processor;
+        std::vector<int> shown;
+    };
+}
+
+// Every program the editor chooses, with the arrows or the box, reaches the host's program
+// display. A preset file keeps the current program, and with it what the host shows.
+TEST (PresetList, TheHostsProgramDisplayFollowsTheEditor)
+{
+    OpenEditor e;
+    e.processor.setCurrentProgram (6);
+    e.editor->writePresetFile (e.presets.file ("Mine"));
+    e.processor.setCurrentProgram (0);
+    e.editor->showCurrentProgram();
+    ProgramDisplay display (e.processor);
+
+    struct Step { const char* action; std::function<void()> act; int program; };
+    const Step steps[] = {
+        { "next",            [&] { e.editor->nextPresetButton.onClick(); },                                   1 },
+        { "previous",        [&] { e.editor->previousPresetButton.onClick(); },                               0 },
+        { "previous again",  [&] { e.editor->previousPresetButton.onClick(); },                               9 },
+        { "box",             [&] { e.editor->presetBox.setSelectedId (4, juce::sendNotificationSync); },      3 },
+        { "preset file",     [&] { e.editor->presetBox.setSelectedId (1001, juce::sendNotificationSync); },   3 },
+    };
+
+    for (const auto& step : steps)
+    {
+        step.act();
+        e.editor->timerCallback();
+        testing_support::pumpMessages (30);
+
+        EXPECT_EQ (e.processor.getCurrentProgram(), step.program) << step.action;
+        ASSERT_FALSE (display.shown.empty()) << step.action;
+        EXPECT_EQ (display.shown.back(), step.program) << step.action;
+    }
+}
+
 TEST (PresetFiles, SaveResetLoadGivesTheSavedStateBack)
 {
     OpenEditor e;
@@ -151,6 +213,13 @@ TEST (PresetFiles, SaveResetLoadGivesTheSavedStateBack)
     e.editor->presetBox.setSelectedId (1001, juce::sendNotificationSync);
     EXPECT_TRUE (sameState (e.processor.buildState(), saved));
     EXPECT_TRUE (e.warnings.isEmpty());
+
+    // Saved again by an editor that begins its UTF-8 files with a byte-order mark.
+    writeBytes (file, byteOrderMark + text.toStdString());
+    e.processor.setCurrentProgram (0);
+    EXPECT_TRUE (e.editor->loadPresetFile (file));
+    EXPECT_TRUE (sameState (e.processor.buildState(), saved));
+    EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
 }
 
 struct PresetSaveCase
@@ -205,6 +274,46 @@ INSTANTIATE_TEST_SUITE_P (Names, PresetSaving, ::testing::Values (
                   + (info.param.targetExists ? "_over_existing" : "_new")).toStdString();
     });
 
+struct PresetLinkCase
+{
+    const char* typed;
+    const char* linkTarget;     // relative to the preset folder
+    const char* written;        // where the preset lands, relative to the preset folder
+    bool asked;
+};
+
+class PresetSavingOverALink : public ::testing::TestWithParam<PresetLinkCase> {};
+
+TEST_P (PresetSavingOverALink, WritesWhereTheLinkPointsAndKeepsTheLink)
+{
+    const auto c = GetParam();
+    OpenEditor e;
+    e.presets.file ("elsewhere").createDirectory();
+    writeText (e.presets.file ("elsewhere/Real.vlpreset"), "old");
+    ASSERT_EQ (::symlink ("elsewhere/Real.vlpreset", e.presets.file ("Chain.vlpreset").getFullPathName().toRawUTF8()), 0);
+
+    const auto link = e.presets.file ("Pad.vlpreset");
+    ASSERT_EQ (::symlink (c.linkTarget, link.getFullPathName().toRawUTF8()), 0);
+
+    e.editor->writePresetFile (e.presets.file (c.typed));
+
+    ASSERT_EQ (e.questions.size(), c.asked ? 1 : 0);
+
+    if (c.asked)
+        e.pendingAnswer (true);
+
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (link.getNativeLinkedTarget(), c.linkTarget);
+    EXPECT_TRUE (e.presets.file (c.written).loadFileAsString().startsWith ("<?xml"));
+    EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
+}
+
+INSTANTIATE_TEST_SUITE_P (Links, PresetSavingOverALink, ::testing::Values (
+    PresetLinkCase { "Pad.vlpreset", "elsewhere/Real.vlpreset", "elsewhere/Real.vlpreset", false },
+    PresetLinkCase { "Pad", "elsewhere/Real.vlpreset", "elsewhere/Real.vlpreset", true },
+    PresetLinkCase { "Pad.vlpreset", "Chain.vlpreset", "elsewhere/Real.vlpreset", false },      // a link to a link
+    PresetLinkCase { "Pad.vlpreset", "elsewhere/New.vlpreset", "elsewhere/New.vlpreset", false }));  // to a file not yet there
+
 TEST (PresetFiles, AnAnswerArrivingAfterTheEditorClosedWritesNothing)
 {
     OpenEditor e;
@@ -231,6 +340,11 @@ TEST (PresetFiles, AFailedWriteIsReported)
     ::chmod (readOnly.getFullPathName().toRawUTF8(), 0555);
     unwritable.push_back ((::geteuid() == 0 ? juce::File ("/proc") : readOnly).getChildFile ("Pad.vlpreset"));
 
+    // A link into such a place is not replaced by a plain file either.
+    const auto link = e.presets.file ("Pad.vlpreset");
+    ASSERT_EQ (::symlink (unwritable.back().getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    unwritable.push_back (link);
+
     for (const auto& file : unwritable)
     {
         e.warnings.clear();
@@ -238,6 +352,8 @@ TEST (PresetFiles, AFailedWriteIsReported)
         ASSERT_EQ (e.warnings.size(), 1) << file.getFullPathName();
         EXPECT_EQ (e.warnings[0], "Could not save Pad.vlpreset");
     }
+
+    EXPECT_TRUE (link.isSymbolicLink());
 
     ::chmod (readOnly.getFullPathName().toRawUTF8(), 0755);
 }
@@ -254,14 +370,19 @@ TEST (PresetFiles, AFileThatIsNoPresetChangesNothingAndIsReported)
     e.presets.file ("empty.vlpreset").create();
     const char cutShort[] = "<PARAMS name=\"\xc3\"/>";   // a two-byte sequence missing its second byte
     e.presets.file ("bytes.vlpreset").replaceWithData (cutShort, sizeof (cutShort) - 1);
+
+    // A byte-order mark lets neither past the checks.
+    writeBytes (e.presets.file ("marked-deep.vlpreset"), byteOrderMark + "<PARAMS>" + juce::String::repeatedString ("<a>", 200000).toStdString());
+    writeBytes (e.presets.file ("marked-bytes.vlpreset"), byteOrderMark + cutShort);
+
     e.editor->refreshPresetList();
     e.editor->showCurrentProgram();
-    ASSERT_EQ (e.editor->userPresetFiles.size(), 5);
+    ASSERT_EQ (e.editor->userPresetFiles.size(), 7);
 
     const int generation = e.processor.stateGeneration;
     const auto before = stateText (e.processor);
 
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 7; ++i)
     {
         e.warnings.clear();
         e.editor->presetBox.setSelectedId (1001 + i, juce::sendNotificationSync);

@@ -57,7 +57,9 @@ INSTANTIATE_TEST_SUITE_P (Folders, SampleStepping, ::testing::Values (
     SampleStepCase { { "a.wav", "B.WAV", "c.wav" }, "a.wav", -1, "c.wav" },
     SampleStepCase { { "a.wav", "A.wav" }, "A.wav", 1, "a.wav" },      // case alone tells them apart
     SampleStepCase { { "a.wav", "A.wav" }, "a.wav", 1, "A.wav" },
-    SampleStepCase { { "x.aiff", "Y.Flac", "z.ogg" }, "z.ogg", -1, "Y.Flac" }),
+    SampleStepCase { { "x.aiff", "Y.Flac", "z.ogg" }, "z.ogg", -1, "Y.Flac" },
+    SampleStepCase { { "a.wav", "._b.wav", ".c.wav", "d.wav" }, "a.wav", -1, "d.wav" },    // hidden files are passed over
+    SampleStepCase { { "a.wav", "._b.wav", ".c.wav", "d.wav" }, "d.wav", 1, "a.wav" }),
     [] (const auto& info)
     {
         return (juce::String (info.param.loaded).retainCharacters ("abcxyzABCXYZ") + (info.param.step > 0 ? "_next_" : "_previous_")
@@ -94,6 +96,101 @@ TEST (SampleStepping, FromADeletedFileStepsToItsNeighbours)
         EXPECT_EQ (loadedName (e.processor, 0), "only.wav");
         writeSample (samples.file ("c.wav"));
         samples.file ("only.wav").deleteFile();
+    }
+}
+
+TEST (SampleStepping, FilesNoFormatReadsArePassedOver)
+{
+    OpenEditor e;
+    testing_support::TempFolder samples;
+    for (auto name : { "a.wav", "c.wav" })
+        writeSample (samples.file (name));
+    for (auto name : { "b.wav", "d.wav" })
+        samples.file (name).replaceWithText ("not audio");
+
+    ASSERT_TRUE (e.processor.loadSample (0, samples.file ("a.wav")));
+
+    for (auto [step, expected] : { std::pair (1, "c.wav"), std::pair (1, "a.wav"), std::pair (1, "c.wav"),
+                                   std::pair (-1, "a.wav"), std::pair (-1, "c.wav") })
+    {
+        e.editor->stepSampleFile (0, step);
+        EXPECT_EQ (loadedName (e.processor, 0), expected) << step;
+    }
+
+    EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
+
+    // Alone among unreadable files, the current one is loaded again.
+    samples.file ("c.wav").replaceWithText ("not audio");
+    e.editor->stepSampleFile (0, 1);
+    EXPECT_EQ (loadedName (e.processor, 0), "a.wav");
+    EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
+
+    // With nothing readable left, one step tells once and the layer keeps its sample.
+    samples.file ("a.wav").replaceWithText ("not audio");
+    e.editor->stepSampleFile (0, 1);
+    EXPECT_EQ (e.warnings, juce::StringArray ("Could not read b.wav"));
+    EXPECT_EQ (loadedName (e.processor, 0), "a.wav");
+}
+
+TEST (SampleStepping, TheFolderIsListedAgainOnlyWhenItChanged)
+{
+    OpenEditor e;
+    testing_support::TempFolder samples;
+    for (auto name : { "a.wav", "b.wav", "c.wav" })
+        writeSample (samples.file (name));
+
+    const auto anHourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+    const auto& folder = e.editor->sampleFolders[0];
+    ASSERT_TRUE (samples.folder.setLastModificationTime (anHourAgo));
+    ASSERT_TRUE (e.processor.loadSample (0, samples.file ("a.wav")));
+
+    for (auto expected : { "b.wav", "c.wav", "a.wav", "b.wav" })
+    {
+        e.editor->stepSampleFile (0, 1);
+        EXPECT_EQ (loadedName (e.processor, 0), expected);
+    }
+
+    EXPECT_EQ (folder.listings(), 1);
+
+    // Each change is seen by the next step: a file added, renamed, removed. Changes come faster
+    // than the folder's time can tell apart; the listing made right after one is not kept.
+    struct Change { std::function<void()> make; const char* from; int step; const char* expected; };
+
+    for (const auto& c : { Change { [&] { writeSample (samples.file ("b2.wav")); }, "b.wav", 1, "b2.wav" },
+                           Change { [&] { samples.file ("b2.wav").moveFileTo (samples.file ("d.wav")); }, "c.wav", 1, "d.wav" },
+                           Change { [&] { samples.file ("d.wav").deleteFile(); }, "a.wav", -1, "c.wav" } })
+    {
+        ASSERT_TRUE (e.processor.loadSample (0, samples.file (c.from)));
+        c.make();
+        e.editor->stepSampleFile (0, c.step);
+        EXPECT_EQ (loadedName (e.processor, 0), c.expected) << c.from;
+    }
+
+    EXPECT_EQ (folder.listings(), 4);
+    EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
+}
+
+TEST (SampleStepping, TheCurrentFileIsFoundAsThePlatformComparesPaths)
+{
+    using velvara::platform::PathCase;
+
+    // The layer's stored path names "B.wav" while the folder holds "b.wav": on Windows the same
+    // file, on Linux another one that is gone.
+    struct Case { PathCase rule; int step; const char* expected; };
+
+    for (const auto& c : { Case { PathCase::ignored, 1, "c.wav" }, Case { PathCase::ignored, -1, "a.wav" },
+                           Case { PathCase::exact, 1, "b.wav" }, Case { PathCase::exact, -1, "a.wav" } })
+    {
+        OpenEditor e;
+        testing_support::TempFolder samples;
+        ASSERT_TRUE (e.processor.loadSample (1, writeSample (samples.file ("B.wav"))));
+        samples.file ("B.wav").deleteFile();
+        for (auto name : { "a.wav", "b.wav", "c.wav" })
+            writeSample (samples.file (name));
+
+        e.editor->sampleFolders[1] = velvara::SampleFolder (c.rule);
+        e.editor->stepSampleFile (1, c.step);
+        EXPECT_EQ (loadedName (e.processor, 1), c.expected) << (c.rule == PathCase::exact ? "exact " : "ignoring case ") << c.step;
     }
 }
 

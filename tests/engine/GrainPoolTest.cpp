@@ -291,56 +291,83 @@ TEST (GrainPool, SpeedFollowsKeyTrackingPitchAndSampleRates)
 TEST (GrainPool, WindowEdgesMatchTheRaisedCosineWithinAMillionth)
 {
     // A constant sample makes the output the window itself (times overlap norm and pan gain).
+    // The lengths put the top of a Hann window and the ends of the edges inside a chunk, at its
+    // border, and (for the short grain) make whole edges shorter than a chunk.
     const auto sample = makeSample (200000, 48000.0, [] (int, int) { return 1.0f; });
 
-    for (const float window : { 0.0f, 0.3f, 1.0f })
+    for (const float size : { 1000.0f, 333.3f, 17.0f })
     {
-        auto params = steadyParams();
-        params.size = 1000.0f;
-        params.density = 0.1f;      // one grain
-        params.window = window;
-
-        GrainPool pool;
-        juce::Random random (2);
-        const int length = 48000;
-        const auto result = renderChunks (pool, sample, params, 60, 48000.0, length + chunk, random);
-        const float norm = 1.0f / std::sqrt (std::max (1.0f, params.size * params.density * 0.001f));
-        const double gain = norm * (double) (float) (1.414 * std::cos (pi / 4));
-        const float taper = (1.0f - 0.95f * window) / 2.0f;
-
-        double worst = 0.0;
-
-        for (int i = 0; i < length; ++i)
+        for (const float window : { 0.0f, 0.3f, 1.0f })
         {
-            const double u = (double) i / length;
-            double w = 1.0;
+            auto params = steadyParams();
+            params.size = size;
+            params.density = 0.1f;      // one grain
+            params.window = window;
 
-            if (u < taper)
-                w = 0.5 * (1.0 - std::cos (pi * u / taper));
-            else if (u > 1.0 - taper)
-                w = 0.5 * (1.0 - std::cos (pi * (1.0 - u) / taper));
+            GrainPool pool;
+            juce::Random random (2);
+            const int length = (int) ((double) size * 0.001 * 48000.0);
+            const auto result = renderChunks (pool, sample, params, 60, 48000.0, length + chunk, random);
+            const float norm = 1.0f / std::sqrt (std::max (1.0f, params.size * params.density * 0.001f));
+            const double gain = norm * (double) (float) (1.414 * std::cos (pi / 4));
+            const float taper = (1.0f - 0.95f * window) / 2.0f;
 
-            worst = std::max (worst, std::abs (result.left[(size_t) i] - w * gain));
-            worst = std::max (worst, std::abs (result.right[(size_t) i] - w * gain));
-        }
+            double worst = 0.0;
 
-        EXPECT_LT (worst, 1e-6) << "window " << window;
-        EXPECT_EQ (result.left[0], 0.0f);
-        EXPECT_EQ (result.left[(size_t) length], 0.0f) << "the grain ends after its length";
-        EXPECT_FALSE (pool.grains[0].active);
+            for (int i = 0; i < length; ++i)
+            {
+                const double u = (double) i / length;
+                double w = 1.0;
 
-        if (window == 1.0f)   // flat between tapers of 2.5 %
-        {
-            EXPECT_FLOAT_EQ (result.left[(size_t) (length / 2)], (float) gain);
+                if (u < taper)
+                    w = 0.5 * (1.0 - std::cos (pi * u / taper));
+                else if (u > 1.0 - taper)
+                    w = 0.5 * (1.0 - std::cos (pi * (1.0 - u) / taper));
+
+                worst = std::max (worst, std::abs (result.left[(size_t) i] - w * gain));
+                worst = std::max (worst, std::abs (result.right[(size_t) i] - w * gain));
+            }
+
+            EXPECT_LT (worst, 1e-6) << "size " << size << " window " << window;
+            EXPECT_EQ (result.left[0], 0.0f);
+            EXPECT_EQ (result.left[(size_t) length], 0.0f) << "the grain ends after its length";
+            EXPECT_FALSE (pool.grains[0].active);
+
+            if (window == 1.0f)   // flat between tapers of 2.5 %
+            {
+                EXPECT_FLOAT_EQ (result.left[(size_t) (length / 2)], (float) gain);
+            }
         }
     }
 }
 
 //==============================================================================
-// Read positions: one grain placed by hand in the middle of a long flat-topped window, so every
-// output sample is the interpolated read itself.
+// Read positions: one grain placed by hand in the middle of a long flat-topped window, with unit
+// gains and no other grain starting, so every output sample is the interpolated read itself.
 namespace
 {
+    struct LoneGrain
+    {
+        LayerParams params = steadyParams();
+        GrainPool pool;
+
+        LoneGrain (double position, double speed, int length)
+        {
+            params.window = 1.0f;
+            params.size = 1.0f;     // overlap 1: norm 1
+            params.density = 1.0f;
+            pool.countdown = 1.0e12;
+
+            auto& g = pool.grains[0];
+            g.active = true;
+            g.length = length;
+            g.age = length / 2;
+            g.position = position;
+            g.speed = speed;
+            g.gainLeft = g.gainRight = 1.0f;
+        }
+    };
+
     struct ReadCase
     {
         const char* name;
@@ -359,26 +386,12 @@ TEST_P (GrainReads, WrapAroundTheSample)
     const int frames = 100;
     const auto sample = makeSample (frames, 48000.0, ramp);
     const auto& c = GetParam();
-
-    LayerParams params = steadyParams();
-    params.window = 1.0f;
-    params.size = 1.0f;     // overlap 1: norm 1
-    params.density = 1.0f;
-
-    GrainPool pool;
-    pool.countdown = 1.0e9;  // no new grains
-    auto& g = pool.grains[0];
-    g.active = true;
-    g.length = 100000;
-    g.age = 50000;
-    g.position = c.position;
-    g.speed = c.speed;
-    g.gainLeft = g.gainRight = 1.0f;
+    LoneGrain lone (c.position, c.speed, 100000);
 
     juce::Random random (1);
     const int n = (int) c.expectedReads.size();
     std::vector<float> left ((size_t) n), right ((size_t) n);
-    pool.render (sample, params, 60, 48000.0, left.data(), right.data(), n, random);
+    lone.pool.render (sample, lone.params, 60, 48000.0, left.data(), right.data(), n, random);
 
     for (int i = 0; i < n; ++i)
     {
@@ -413,6 +426,50 @@ INSTANTIATE_TEST_SUITE_P (GrainPool, GrainReads, ::testing::Values (
         "abcdefghijklmnopqrstuvwxyz0123456789_");
     return name.toStdString();
 });
+
+TEST (GrainPool, LongReadsDoNotDriftAtAnyPitch)
+{
+    // One grain reads a million-frame sample for eight million samples at several pitches,
+    // wrapping around it many times while its unwrapped position grows far beyond the sample.
+    // Every read of every chunk must interpolate at exactly the grain's position at the chunk's
+    // start plus i x speed (computed here in extended precision), however far it has gone. A steep
+    // waveform turns a millionth of a frame of error into an error of 1e-7.
+    const int frames = 1000003;
+    const auto sample = makeSample (frames, 48000.0, [] (int ch, int i)
+    {
+        return (float) std::sin (2.0 * pi * i / (ch == 0 ? 61.7 : 37.3));
+    });
+    const auto* c0 = sample.buffer.getReadPointer (0);
+    const auto* c1 = sample.buffer.getReadPointer (1);
+
+    for (const double speed : { 1.0, std::pow (2.0, 7.0 / 12.0), -std::pow (2.0, -5.0 / 12.0), 3.99993, 0.0123456789 })
+    {
+        LoneGrain lone (123456.789, speed, 1 << 30);
+        const auto& g = lone.pool.grains[0];
+        juce::Random random (1);
+        float worstRead = 0.0f;
+
+        for (int start = 0; start < (1 << 23); start += chunk)
+        {
+            const double before = g.position;
+            float left[chunk] {}, right[chunk] {};
+            lone.pool.render (sample, lone.params, 60, 48000.0, left, right, chunk, random);
+
+            for (int i = 0; i < chunk; ++i)
+            {
+                auto p = std::fmod ((long double) before + (long double) i * (long double) speed, (long double) frames);
+                p = p < 0 ? p + frames : p;
+                const int k = (int) p;
+                const int k1 = (k + 1) % frames;
+                const auto f = (float) (p - k);
+                worstRead = std::max (worstRead, std::abs (left[i] - (c0[k] + (c0[k1] - c0[k]) * f)));
+                worstRead = std::max (worstRead, std::abs (right[i] - (c1[k] + (c1[k1] - c1[k]) * f)));
+            }
+        }
+
+        EXPECT_LT (worstRead, 5.0e-7f) << "speed " << speed;
+    }
+}
 
 TEST (GrainPool, MatchesThePlainPerSampleAlgorithm)
 {

@@ -111,47 +111,4 @@ namespace
         EXPECT_FALSE (lx::getCachedImage (backdrop, 100, -3).isValid());
         EXPECT_EQ (lx::imageCache::counters().fits, 0);
     }
-
-    // Drawn in bands on several threads, a picture comes out exactly as the framework's own rescale
-    // draws it onto cleared pixels: growing and shrinking, opaque and with alpha, from a clipped
-    // picture, at sizes whose rows do not divide evenly.
-    struct RescaleCase { juce::Image::PixelFormat format; juce::Rectangle<int> crop; int width, height; };
-
-    class BandedRescale : public ::testing::TestWithParam<RescaleCase> {};
-
-    TEST_P (BandedRescale, GivesTheFrameworksPixels)
-    {
-        const auto c = GetParam();
-        juce::Image source (c.format, 1536, 1024, true);
-        juce::Random random (3);
-
-        for (int y = 0; y < source.getHeight(); ++y)
-            for (int x = 0; x < source.getWidth(); ++x)
-                source.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt() | (c.format == juce::Image::RGB ? 0xff000000u : 0u)));
-
-        const auto clipped = source.getClippedImage (c.crop);
-        juce::Image expected (c.format, c.width, c.height, true);
-        {
-            juce::Graphics g (expected);
-            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            g.drawImageTransformed (clipped, juce::AffineTransform::scale ((float) c.width / (float) clipped.getWidth(),
-                                                                           (float) c.height / (float) clipped.getHeight()));
-        }
-
-        const auto banded = lx::rescaledInBands (clipped, c.width, c.height);
-
-        ASSERT_EQ (banded.getBounds(), expected.getBounds());
-        ASSERT_EQ (banded.getFormat(), expected.getFormat());
-
-        for (int y = 0; y < expected.getHeight(); ++y)
-            for (int x = 0; x < expected.getWidth(); ++x)
-                ASSERT_EQ (banded.getPixelAt (x, y), expected.getPixelAt (x, y)) << x << ", " << y;
-    }
-
-    INSTANTIATE_TEST_SUITE_P (Pictures, BandedRescale, ::testing::Values (
-        RescaleCase { juce::Image::RGB, { 0, 83, 1536, 857 }, 2496, 1392 },
-        RescaleCase { juce::Image::RGB, { 0, 0, 1536, 1024 }, 1875, 1046 },
-        RescaleCase { juce::Image::RGB, { 256, 0, 1024, 1024 }, 580, 580 },
-        RescaleCase { juce::Image::ARGB, { 0, 0, 1536, 1024 }, 1001, 667 },
-        RescaleCase { juce::Image::ARGB, { 7, 5, 700, 900 }, 1403, 1799 }));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <iostream>
 
@@ -35,6 +36,52 @@ TEST (Platform, OnlyRegularFilesCountAsFiles)
     for (const auto& c : { Case { file, true }, Case { temp.file ("link.wav"), true }, Case { temp.file ("folder"), false },
                            Case { temp.file ("pipe.wav"), false }, Case { temp.file ("missing.wav"), false }, Case { {}, false } })
         EXPECT_EQ (velvara::platform::isRegularFile (c.file), c.regular) << c.file.getFullPathName();
+}
+
+TEST (Platform, PathsCompareByTheRuleGiven)
+{
+    using velvara::platform::PathCase;
+
+    struct Case { const char* a; const char* b; bool exact, ignored; };
+
+    for (const auto& c : { Case { "/s/Take.wav", "/s/Take.wav", true, true },
+                           Case { "/s/Take.wav", "/s/take.WAV", false, true },
+                           Case { "C:\\S\\Take.wav", "c:\\s\\TAKE.wav", false, true },
+                           Case { "/s/Take.wav", "/s/Take2.wav", false, false },
+                           Case { "/s/Take.wav", "/t/Take.wav", false, false } })
+    {
+        EXPECT_EQ (velvara::platform::samePath (c.a, c.b, PathCase::exact), c.exact) << c.a << " " << c.b;
+        EXPECT_EQ (velvara::platform::samePath (c.a, c.b, PathCase::ignored), c.ignored) << c.a << " " << c.b;
+    }
+
+    // Linux tells names apart by case.
+    EXPECT_EQ (velvara::platform::pathCase(), PathCase::exact);
+}
+
+TEST (Platform, WritesGoToTheEndOfAChainOfLinks)
+{
+    testing_support::TempFolder temp;
+    const auto real = temp.file ("real.vlpreset");
+    ASSERT_TRUE (real.replaceWithText ("x"));
+    temp.file ("sub").createDirectory();
+
+    const auto link = [&temp] (const char* name, const char* target)
+    {
+        const auto file = temp.file (name);
+        EXPECT_EQ (::symlink (target, file.getFullPathName().toRawUTF8()), 0) << name;
+        return file;
+    };
+
+    struct Case { juce::File file, expected; };
+
+    for (const auto& c : { Case { real, real },
+                           Case { link ("absolute", real.getFullPathName().toRawUTF8()), real },
+                           Case { link ("sub/relative", "../real.vlpreset"), real },
+                           Case { link ("chain", "sub/relative"), real },
+                           Case { link ("dangling", "sub/new.vlpreset"), temp.file ("sub/new.vlpreset") },
+                           Case { link ("loop", "loop"), temp.file ("loop") },
+                           Case { temp.file ("missing"), temp.file ("missing") } })
+        EXPECT_EQ (velvara::platform::followLinks (c.file), c.expected) << c.file.getFullPathName();
 }
 
 namespace

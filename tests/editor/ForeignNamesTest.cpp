@@ -1,0 +1,106 @@
+#include "editor/HeaderFixture.h"
+#include "lx/LayoutLookAndFeel.h"
+#include "support/GlyphRecorder.h"
+#include "support/Pictures.h"
+
+using headertest::OpenEditor;
+
+namespace
+{
+    juce::String utf8 (const char* text)
+    {
+        return juce::String::fromUTF8 (text);
+    }
+
+    // Glyphs drawn in a face that takes characters from system faces: those of names the embedded
+    // faces cannot draw whole.
+    int countFromSystemFaces (const std::vector<quorveltest::GlyphRecorder::Glyph>& glyphs)
+    {
+        int count = 0;
+
+        for (const auto& glyph : glyphs)
+            count += glyph.font.getTypefaceName().endsWith ("with system faces") ? 1 : 0;
+
+        return count;
+    }
+
+    void expectNoMissingGlyphs (const quorveltest::RecordedPicture& picture, const char* where)
+    {
+        const auto missing = quorveltest::missingGlyphs (picture.glyphs);
+        EXPECT_TRUE (missing.empty()) << where << ": " << missing.size() << " missing glyphs, the first in "
+                                      << (missing.empty() ? juce::String() : missing.front().font.getTypefaceName());
+        EXPECT_GT (countFromSystemFaces (picture.glyphs), 0) << where;
+    }
+}
+
+// Sample and preset names in Latin Extended, Greek, Cyrillic and Japanese, drawn where the editor
+// shows them: the source bar, the preset box and its menu, the grain lens's wave views.
+TEST (ForeignNames, DrawWithoutMissingGlyphsWhereTheEditorShowsThem)
+{
+    OpenEditor e;
+    testing_support::TempFolder samples;
+
+    const juce::String sampleNames[] = {
+        utf8 ("Dvo\xc5\x99\xc3\xa1k.wav"),
+        utf8 ("\xc5\x81\xc3\xb3" "d\xc5\xba pad.wav"),
+        utf8 ("\xce\xa9mega.wav"),
+        utf8 ("\xe3\x82\xb5\xe3\x83\xb3\xe3\x83\x97\xe3\x83\xab \xe3\x83\x94\xe3\x82\xa2\xe3\x83\x8e.wav"),
+    };
+
+    for (int layer = 0; layer < 4; ++layer)
+    {
+        const auto file = samples.file (sampleNames[layer]);
+        ASSERT_TRUE (testing_support::writeSine (file, 1, 4800, 44100.0, 220.0 * (layer + 1)));
+        e.processor.loadSample (layer, file);
+    }
+
+    const auto japanesePreset = utf8 ("\xe6\x97\xa5\xe6\x9c\xac\xe3\x81\xae\xe5\xa4\x9c");
+
+    for (const auto& name : { japanesePreset, utf8 ("\xd0\x9a\xd0\xbe\xd1\x88\xd0\xba\xd0\xb0 \xd0\xb1\xd0\xb0\xd1\x81"),
+                              utf8 ("\xce\xa9mega \xc5\x81\xc3\xb3" "d\xc5\xba") })
+        e.presets.file (name + ".vlpreset").replaceWithText ("<PARAMS/>");
+
+    auto& ed = *e.editor;
+    ed.refreshPresetList();
+
+    for (const auto& [id, text] : headertest::boxEntries (ed.presetBox))
+        if (text == japanesePreset)
+            ed.presetBox.setSelectedId (id, juce::dontSendNotification);
+
+    ASSERT_EQ (ed.presetBox.getText(), japanesePreset);
+    ed.timerCallback();
+
+    lx::layout::LookAndFeel look { juce::Colour (0xffa596d6) };
+    ed.setLookAndFeel (&look);
+    const auto background = juce::Colour (0xff0c0d10);
+
+    const auto header = quorveltest::recordComponent (ed.content, 2.0f, background);
+    expectNoMissingGlyphs (header, "header and source bar");
+    EXPECT_TRUE (quorveltest::savePicture (header.image.getClippedImage ({ 0, 0, 2496, 180 }), "names-header-x2.png"));
+
+    // The preset box's menu, drawn as the box shows it.
+    auto menu = *ed.presetBox.getRootMenu();
+    menu.setLookAndFeel (&look);
+    juce::Component holder;
+    holder.setBounds (0, 0, 300, 560);
+    holder.setLookAndFeel (&look);
+    menu.showMenuAsync (juce::PopupMenu::Options().withParentComponent (&holder)
+                                                  .withTargetScreenArea ({ 20, 0, 260, 1 })
+                                                  .withMinimumWidth (260));
+    ASSERT_GT (holder.getNumChildComponents(), 0);
+    const auto menuPicture = quorveltest::recordComponent (*holder.getChildComponent (0), 2.0f);
+    expectNoMissingGlyphs (menuPicture, "preset menu");
+    EXPECT_TRUE (quorveltest::savePicture (menuPicture.image, "names-preset-menu.png"));
+    juce::PopupMenu::dismissAllActiveMenus();
+    testing_support::pumpMessages (20);
+    holder.setLookAndFeel (nullptr);
+
+    // The lens's wave views name their samples.
+    ed.setLensVisible (true);
+    const auto lens = quorveltest::recordComponent (ed.grainLens, 1.0f, background);
+    expectNoMissingGlyphs (lens, "grain lens");
+    EXPECT_TRUE (quorveltest::savePicture (lens.image, "names-grain-lens.png"));
+    ed.setLensVisible (false);
+
+    ed.setLookAndFeel (nullptr);
+}
