@@ -1,6 +1,7 @@
 #include "editor/Backdrop.h"
 #include "editor/EditorLayout.h"
 #include "editor/HeaderTitle.h"
+#include "lx/ComponentPicture.h"
 #include "lx/EmbeddedResources.h"
 #include "lx/ImageCache.h"
 #include "lx/Theme.h"
@@ -187,7 +188,7 @@ VelvaraEditor::Backdrop::Backdrop (VelvaraEditor& owner, const char* name)
     // Every pixel is painted opaque: the cached copy can then be an RGB image, copied rather than
     // blended on each paint of the editor, and nothing behind it is painted.
     setOpaque (true);
-    setBufferedToImage (true);
+    setCachedComponentImage (new lx::ComponentPicture (*this));
 }
 
 juce::RectangleList<int> VelvaraEditor::Backdrop::selectionArea()
