@@ -133,3 +133,46 @@ static void BM_ReadoutSecond (benchmark::State& state)
     });
 }
 BENCHMARK (BM_ReadoutSecond)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// The first paint of a fresh pad, playing, with its path: what a resize or a new scale costs it
+// (the backdrop picture fitted to the size stays cached); argument: pixels per design unit.
+static void BM_MorphPadFirstPaint (benchmark::State& state)
+{
+    VelvaraProcessor processor;
+    processor.setMorphPath (shapeOf ({ { 0.2f, 0.25f }, { 0.8f, 0.15f }, { 0.7f, 0.8f }, { 0.3f, 0.7f } }));
+    processor.liveMorph[0] = 0.4f;
+    processor.liveLayerWeight[1] = 0.5f;
+    const auto scale = (float) state.range (0);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (290 * scale), juce::roundToInt (290 * scale), true);
+
+    for (auto _ : state)
+    {
+        velvara::ui::MorphPad pad (processor);
+        pad.setBounds (0, 0, 290, 290);
+        pad.reloadPath();
+        pad.refresh (true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        pad.paintEntireComponent (g, false);
+    }
+}
+BENCHMARK (BM_MorphPadFirstPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// The first paint of a fresh large knob box with a preview.
+static void BM_KnobPreviewFirstPaint (benchmark::State& state)
+{
+    VelvaraProcessor processor;
+    const auto scale = (float) state.range (0);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (80 * scale), juce::roundToInt (90 * scale), true);
+
+    for (auto _ : state)
+    {
+        velvara::ui::KnobBox box (processor.apvts, "l1_size", "Size", 0);
+        box.setBounds (0, 0, 80, 90);
+        box.dial.setModulationPreview ({ true, 0.6f, 0.25f, 0.75f, "Env 1" });
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        box.paintEntireComponent (g, false);
+    }
+}
+BENCHMARK (BM_KnobPreviewFirstPaint)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 #include "editor/Backdrop.h"
 #include "editor/EditorLayout.h"
 #include "editor/HeaderTitle.h"
+#include "lx/ComponentPicture.h"
 #include "lx/EmbeddedResources.h"
 #include "lx/ImageCache.h"
 #include "lx/Theme.h"
@@ -187,7 +188,7 @@ VelvaraEditor::Backdrop::Backdrop (VelvaraEditor& owner, const char* name)
     // Every pixel is painted opaque: the cached copy can then be an RGB image, copied rather than
     // blended on each paint of the editor, and nothing behind it is painted.
     setOpaque (true);
-    setBufferedToImage (true);
+    setCachedComponentImage (new lx::ComponentPicture (*this));
 }
 
 juce::RectangleList<int> VelvaraEditor::Backdrop::selectionArea()
@@ -222,21 +223,29 @@ void VelvaraEditor::Backdrop::paint (juce::Graphics& g)
     // gradients below fall on the plain background.
     const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
     const float s = juce::jmax (1.0f, physical);
-    const auto& picture = lx::getCachedImage (pictureName, juce::roundToInt (s * w), juce::roundToInt (s * h));
+    const auto fittedWidth = juce::roundToInt (s * w), fittedHeight = juce::roundToInt (s * h);
 
-    // From a scale of 1 up the picture meets the pixels one to one and covers each of them opaquely:
-    // the base under it would be painted over at once, and it is the dearest fill of the paint.
-    if (! picture.isValid() || physical < 1.0f)
+    // This component's picture is cached, so above a scale of 1 the photo is resampled straight into
+    // it where that gives the same pixels: a copy that large is neither made nor copied on a resize.
+    // The design size keeps its small copy, which every smaller scale draws from.
+    if (! (physical > 1.0f && lx::drawFittedImage (g, pictureName, fittedWidth, fittedHeight)))
     {
-        g.setColour (background);
-        g.fillRect (0.0f, 0.0f, w, h);
-    }
+        const auto& picture = lx::getCachedImage (pictureName, fittedWidth, fittedHeight);
 
-    if (picture.isValid())
-    {
-        g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-        g.setOpacity (1.0f);
-        g.drawImage (picture, { 0.0f, 0.0f, w, h });
+        // From a scale of 1 up the picture meets the pixels one to one and covers each of them opaquely:
+        // the base under it would be painted over at once, and it is the dearest fill of the paint.
+        if (! picture.isValid() || physical < 1.0f)
+        {
+            g.setColour (background);
+            g.fillRect (0.0f, 0.0f, w, h);
+        }
+
+        if (picture.isValid())
+        {
+            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+            g.setOpacity (1.0f);
+            g.drawImage (picture, { 0.0f, 0.0f, w, h });
+        }
     }
 
     {

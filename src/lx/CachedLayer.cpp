@@ -68,12 +68,18 @@ namespace lx
         return p;
     }
 
+    bool CachedLayer::sameGeometry (const Placement& p, juce::Rectangle<int> area,
+                                    float scale, juce::Point<float> phase, juce::Rectangle<int> other)
+    {
+        return area.getWidth() == other.getWidth() && area.getHeight() == other.getHeight()
+            && near (p.scale, scale, 1.0e-5f)
+            && near (p.phase.x, phase.x, 1.0e-3f) && near (p.phase.y, phase.y, 1.0e-3f);
+    }
+
     bool CachedLayer::fits (const Placement& p, juce::Rectangle<int> area) const
     {
         return image.isValid() && image.getWidth() == p.width && image.getHeight() == p.height
-            && area.getWidth() == paintedArea.getWidth() && area.getHeight() == paintedArea.getHeight()
-            && near (p.scale, paintedScale, 1.0e-5f)
-            && near (p.phase.x, paintedPhase.x, 1.0e-3f) && near (p.phase.y, paintedPhase.y, 1.0e-3f);
+            && sameGeometry (p, area, paintedScale, paintedPhase, paintedArea);
     }
 
     void CachedLayer::render (const Placement& p, juce::Rectangle<int> area, const Painter& paint, const CachedLayer* base)
@@ -93,7 +99,9 @@ namespace lx
             juce::Graphics layer (image);
             layer.addTransform (juce::AffineTransform::translation ((float) -area.getX(), (float) -area.getY())
                                     .scaled (p.scale).translated (p.phase));
+            rendering = true;
             paint (layer);
+            rendering = false;
         }
 
         paintedArea = area;
@@ -121,18 +129,61 @@ namespace lx
             return;
 
         const auto p = place (g, area);
+        const bool drawnAlready = drawnBefore;
+        const bool newPlace = ! (drawnBefore && sameGeometry (p, area, lastScale, lastPhase, lastArea));
+        drawnBefore = true;
+        lastArea = area;
+        lastScale = p.scale;
+        lastPhase = p.phase;
 
         if (! valid || ! fits (p, area) || (base != nullptr && base->paints != baseCount))
-            render (p, area, paint, base);
+        {
+            // Drawn straight onto the context at a new place or after an edit: a picture that
+            // would serve one paint (a resize drag gives each size one) costs more than it saves.
+            // The old picture's memory is kept for the next one: freeing and taking pages back
+            // costs a paint more than it saves. The very first draw makes the picture, so that
+            // every paint of a view that never moved comes from the same picture (the renderer
+            // rounds a shape's edge differently a few pixels over).
+            if (madeOnSecondDraw && drawnAlready && (newPlace || directNext))
+            {
+                valid = false;
+                directNext = false;
 
+                juce::Graphics::ScopedSaveState state (g);
+
+                if (base != nullptr)
+                    base->blit (g, p, area);
+
+                paint (g);
+                return;
+            }
+
+            render (p, area, paint, base);
+            directNext = false;
+        }
+
+        blit (g, p, area);
+    }
+
+    void CachedLayer::blit (juce::Graphics& g, const Placement& p, juce::Rectangle<int> area) const
+    {
         juce::Graphics::ScopedSaveState state (g);
         g.setOpacity (1.0f);
 
         if (p.device.has_value())
         {
+            // Only the part within the clip's bounds: the renderer clips an image to a list of
+            // rectangles row by row over the whole image, however little of it is shown.
+            const auto shown = g.getClipBounds().toFloat().transformedBy (*p.device).getSmallestIntegerContainer()
+                                   .getIntersection ({ p.corner.x, p.corner.y, p.width, p.height });
+
+            if (shown.isEmpty())
+                return;
+
             // Image pixel (0, 0) lands on the device pixel at the corner: a plain copy.
             g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-            g.drawImageTransformed (image, juce::AffineTransform::translation (p.corner.toFloat()).followedBy (p.device->inverted()));
+            g.drawImageTransformed (image.getClippedImage (shown - p.corner),
+                                    juce::AffineTransform::translation (shown.getPosition().toFloat()).followedBy (p.device->inverted()));
         }
         else
         {

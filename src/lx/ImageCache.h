@@ -15,6 +15,13 @@ namespace lx
     // valid through the next miss at least; draw it at once and never store it. Message thread only.
     const juce::Image& getCachedImage (const char* resourceName, int width, int height);
 
+    // Draws the named picture as getCachedImage fits it to width x height, drawn one to one, would
+    // show, without making or keeping that copy: for a picture painted once per size, such as a
+    // cached component's. Only where the pixels come out the same: the context's device transform
+    // must be a scale alone, by a power of two of at least 1, and the fit a single resample. Returns
+    // false, drawing nothing, otherwise (and for an unknown name). Message thread only.
+    bool drawFittedImage (juce::Graphics& g, const char* resourceName, int width, int height);
+
     namespace imageCache
     {
         inline constexpr int maxFittedCopies = 25;

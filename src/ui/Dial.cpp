@@ -114,11 +114,14 @@ namespace velvara::ui
         if (! showsPreview)
         {
             stillLayer.release();
+            stillState = {};
             lx::drawKnob (g, area, state, role);
             return;
         }
 
-        // The picture leaves out what the preview moves and the focus ring drawn over it.
+        // The picture leaves out what the preview moves and the focus ring drawn over it. It is
+        // made when the same still parts are painted a second time, so that a resize or a drag,
+        // which change them on every paint, costs no more than drawing the knob.
         auto still = state;
         still.focused = false;
         still.modulation->position = 0.0f;

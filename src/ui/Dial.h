@@ -61,7 +61,7 @@ namespace velvara::ui
         lx::KnobState knobState (bool& showsPreview);
         void paintPreview (juce::Graphics&, const lx::KnobState&);
 
-        lx::CachedLayer stillLayer;
+        lx::CachedLayer stillLayer { true };
         lx::KnobState stillState;       // what the picture shows
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Dial)

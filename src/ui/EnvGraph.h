@@ -67,7 +67,7 @@ namespace velvara::ui
         std::optional<float> playhead;
         int envelope = 0;
         int selected = -1;
-        lx::CachedLayer stillLayer;     // surface, title, grid and curve
+        lx::CachedLayer stillLayer { true };    // surface, title, grid and curve
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EnvGraph)
     };

@@ -115,7 +115,10 @@ namespace velvara::ui
             pathOn = on;
             pathMode = mode;
             glowLevels = levels;
-            stillChanged();
+
+            // The next frames move only the point over the new picture: it is made at once.
+            stillLayer.remake();
+            repaint();
         }
 
         if (pointMoved)
@@ -255,23 +258,32 @@ namespace velvara::ui
         g.drawRect (pad, 1.0f);
     }
 
-    // Corner glows grow with each layer's weight; the chips name the corners.
-    void MorphPad::paintGlows (juce::Graphics& g)
+    // Corner glows grow with each layer's weight; the chips name the corners. Painting the cached
+    // layer, the glows are blended straight into its pixels from maps of where each pixel lies on
+    // them: the same pixels, without a square root per pixel.
+    void MorphPad::paintGlows (juce::Graphics& g, juce::Image* layer)
     {
         const auto pad = padArea();
         const auto area = getLocalBounds().toFloat().reduced (4.0f);
         const auto reach = 0.86f * pad.getWidth();
+        const auto device = layer != nullptr ? lx::deviceTransform (g) : std::nullopt;
         const std::array<juce::Point<float>, 4> corners { pad.getTopLeft(), pad.getTopRight(),
                                                           pad.getBottomLeft(), pad.getBottomRight() };
-        for (int i = 0; i < 4; ++i)
+        for (size_t i = 0; i < corners.size(); ++i)
         {
-            const auto corner = corners[(size_t) i];
-            const auto glow = accent.interpolatedWith (lx::layerColour (i), 0.55f);
-            g.setGradientFill (juce::ColourGradient (glow.withAlpha (glowLevels[(size_t) i]), corner,
-                                                     glow.withAlpha ((juce::uint8) 0), corner.translated (reach, 0.0f), true));
-            // Beyond its reach a glow adds nothing: only the square around it is filled.
-            g.fillRect (area.getIntersection (juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (corner)));
-            drawLayerChip (g, juce::Rectangle<float> (16.0f, 14.0f).withCentre (corner), i);
+            const auto corner = corners[i];
+            const auto glow = accent.interpolatedWith (lx::layerColour ((int) i), 0.55f);
+            const juce::ColourGradient gradient (glow.withAlpha (glowLevels[i]), corner,
+                                                 glow.withAlpha ((juce::uint8) 0), corner.translated (reach, 0.0f), true);
+
+            if (! (device.has_value() && glowMaps[i].fill (*layer, *device, area, gradient)))
+            {
+                // Beyond its reach a glow adds nothing: only the square around it is filled.
+                g.setGradientFill (gradient);
+                g.fillRect (area.getIntersection (juce::Rectangle<float> (2.0f * reach + 4.0f, 2.0f * reach + 4.0f).withCentre (corner)));
+            }
+
+            drawLayerChip (g, juce::Rectangle<float> (16.0f, 14.0f).withCentre (corner), (int) i);
         }
     }
 
@@ -414,7 +426,7 @@ namespace velvara::ui
         backdropLayer.prepare (g, bounds, [this] (juce::Graphics& layer) { paintBackdrop (layer); });
         stillLayer.draw (g, bounds, [this] (juce::Graphics& layer)
         {
-            paintGlows (layer);
+            paintGlows (layer, stillLayer.pictureBeingPainted());
             paintPath (layer);
         }, &backdropLayer);
         paintPoint (g, true);
@@ -428,7 +440,7 @@ namespace velvara::ui
             return;
 
         paintBackdrop (g);
-        paintGlows (g);
+        paintGlows (g, nullptr);
         paintPath (g);
         paintPoint (g, false);
     }

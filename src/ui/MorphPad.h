@@ -6,6 +6,7 @@
 
 #include "engine/Shape.h"
 #include "lx/CachedLayer.h"
+#include "lx/RadialGradientMap.h"
 
 class VelvaraProcessor;
 
@@ -70,7 +71,7 @@ namespace velvara::ui
         void changed();
         void stillChanged();
         void paintBackdrop (juce::Graphics&);
-        void paintGlows (juce::Graphics&);
+        void paintGlows (juce::Graphics&, juce::Image* layer);
         void paintPath (juce::Graphics&);
         void paintPoint (juce::Graphics&, bool glowFromSprite);
         void drawPointGlow (juce::Graphics&, juce::Point<float> point);
@@ -79,7 +80,8 @@ namespace velvara::ui
         velvara::Shape path;
         int selected = -1;
         lx::CachedLayer backdropLayer;      // surface, backdrop picture and grid
-        lx::CachedLayer stillLayer;         // the backdrop layer, corner glows, chips, path and handles
+        lx::CachedLayer stillLayer { true };    // the backdrop layer, corner glows, chips, path and handles
+        std::array<lx::RadialGradientMap, 4> glowMaps;
         static constexpr int glowPhases = 8;
         std::array<juce::Image, glowPhases * glowPhases> glowSprites;   // the point's glow, per eighth of a pixel
         float glowSpriteScale = 0.0f;

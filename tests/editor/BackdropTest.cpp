@@ -145,18 +145,28 @@ TEST (Backdrop, PaintsWithoutItsPicture)
 }
 
 // The picture is fitted to the physical pixels: twice the design on a 2x display, never less than the
-// design on a smaller one.
+// design on a smaller one. Where the fit can be drawn straight into the backdrop's own cached picture
+// (a scale of 2) no copy of it is made; the copy that is made is of that size.
 TEST (Backdrop, PictureFetchedAtThePhysicalSize)
 {
     VelvaraProcessor processor;
     auto editor = openEditor (processor);
 
-    struct Case { float scale; int width, height; };
-    for (auto c : { Case { 2.0f, 2496, 1392 }, Case { 0.5f, 1248, 696 }, Case { 1.0f, 1248, 696 } })
+    struct Case { float scale; int width, height; int copies; };
+    for (auto c : { Case { 2.0f, 2496, 1392, 0 }, Case { 0.5f, 1248, 696, 1 }, Case { 1.0f, 1248, 696, 1 },
+                    Case { 1.5f, 1872, 1044, 1 } })
     {
         lx::imageCache::clear();
-        paintBackdrop (*editor->backdrop, c.scale);
-        ASSERT_EQ (lx::imageCache::counters().fits, 1) << c.scale;
+        const auto painted = paintBackdrop (*editor->backdrop, c.scale);
+        ASSERT_EQ (lx::imageCache::counters().fits, c.copies) << c.scale;
+
+        if (c.copies == 0)
+        {
+            // The photo still shows beside the morph panel.
+            EXPECT_NE (painted.getPixelAt (juce::roundToInt (6 * c.scale), juce::roundToInt (300 * c.scale)),
+                       juce::Colour (0xff0c0d10)) << c.scale;
+            continue;
+        }
 
         // Asking for that size again finds the copy the paint made.
         const auto& picture = lx::getCachedImage ("backdrop_jpg", c.width, c.height);

@@ -111,3 +111,48 @@ TEST (CachedLayer, DeviceTransformOfAnImageContext)
     g.addTransform (juce::AffineTransform::rotation (0.3f));
     EXPECT_FALSE (lx::deviceTransform (g).has_value()) << "a rotated context has no pixel grid to keep to";
 }
+
+// Each new place, and each edit, gets one direct paint: a resize drag or an edit makes no picture
+// it would use once. The very first draw makes one.
+TEST (CachedLayer, MadeOnTheSecondDrawAtAPlace)
+{
+    lx::CachedLayer layer (true);
+    int paints = 0, intoPicture = 0;
+    const auto paint = [&] (juce::Graphics& g)
+    {
+        ++paints;
+        intoPicture += layer.pictureBeingPainted() != nullptr ? 1 : 0;
+        paintShapes (g);
+    };
+    const auto drawAt = [&] (float scale)
+    {
+        return quorveltest::paintAt (area, scale, {}, [&] (juce::Graphics& g) { layer.draw (g, area, paint); });
+    };
+
+    drawAt (1.0f);
+    EXPECT_EQ (layer.paintCount(), 1);
+
+    const auto direct = drawAt (1.5f);
+    EXPECT_EQ (layer.paintCount(), 1);
+
+    EXPECT_EQ (quorveltest::difference (drawAt (1.5f), direct).pixels, 0);
+    EXPECT_EQ (layer.paintCount(), 2);
+
+    drawAt (1.5f);
+    layer.invalidate();                 // an edit: painted directly, then a picture
+    drawAt (1.5f);
+    EXPECT_EQ (layer.paintCount(), 2);
+    drawAt (1.5f);
+    EXPECT_EQ (layer.paintCount(), 3);
+
+    layer.remake();                     // a change that stays: a picture at once
+    drawAt (1.5f);
+    EXPECT_EQ (layer.paintCount(), 4);
+
+    for (const auto scale : { 1.6f, 1.7f, 1.8f })
+        drawAt (scale);
+
+    EXPECT_EQ (layer.paintCount(), 4);
+    EXPECT_EQ (paints, 9);
+    EXPECT_EQ (intoPicture, 4) << "the painter knows when it paints the picture";
+}

@@ -111,4 +111,46 @@ namespace
         EXPECT_FALSE (lx::getCachedImage (backdrop, 100, -3).isValid());
         EXPECT_EQ (lx::imageCache::counters().fits, 0);
     }
+
+    // Drawn straight into a context that scales by a power of two, the fitted picture has exactly the
+    // pixels of its copy drawn one to one, and no copy is made; elsewhere nothing is drawn.
+    TEST_F (ImageCache, DrawsTheFitStraightWhereThePixelsAreTheSame)
+    {
+        struct Case { float scale; int width, height; bool drawn; };
+
+        for (const auto c : { Case { 1.0f, 1248, 696, true }, Case { 2.0f, 2496, 1392, true }, Case { 1.0f, 997, 561, true },
+                              Case { 1.0f, 300, 200, false }, Case { 1.25f, 1560, 870, false }, Case { 0.5f, 624, 348, false } })
+        {
+            juce::Image straight (juce::Image::RGB, c.width, c.height, false);
+            {
+                // Whatever the memory held must not show.
+                juce::Graphics g (straight);
+                g.fillAll (juce::Colours::orange);
+                g.addTransform (juce::AffineTransform::scale (c.scale));
+                ASSERT_EQ (lx::drawFittedImage (g, backdrop, c.width, c.height), c.drawn) << c.width;
+            }
+
+            if (! c.drawn)
+                continue;
+
+            EXPECT_EQ (lx::imageCache::counters().fits, 0);
+            const auto copy = lx::getCachedImage (backdrop, c.width, c.height).createCopy();
+            const juce::Image::BitmapData a (straight, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData b (copy, juce::Image::BitmapData::readOnly);
+            int differing = 0;
+
+            for (int y = 0; y < c.height; ++y)
+                for (int x = 0; x < c.width; ++x)
+                    differing += a.getPixelColour (x, y) != b.getPixelColour (x, y) ? 1 : 0;
+
+            EXPECT_EQ (differing, 0) << c.width;
+            lx::imageCache::clear();
+        }
+
+        juce::Image image (juce::Image::RGB, 8, 8, true);
+        juce::Graphics g (image);
+        EXPECT_FALSE (lx::drawFittedImage (g, "no_such_picture", 8, 8));
+        g.setOrigin (1, 0);
+        EXPECT_FALSE (lx::drawFittedImage (g, backdrop, 8, 8));
+    }
 }

@@ -75,9 +75,11 @@ namespace quorveltest
             g.reduceClipRegion (region);
 
             {
+                // Only the region's bounds of it, as a window's cached backdrop would be copied.
                 juce::Graphics::ScopedSaveState state (g);
                 g.addTransform (juce::AffineTransform::scale (1.0f / scale));
-                g.drawImageAt (background, 0, 0);
+                const auto shown = g.getClipBounds().getIntersection (background.getBounds());
+                g.drawImageAt (background.getClippedImage (shown), shown.getX(), shown.getY());
             }
 
             view.paintEntireComponent (g, false);

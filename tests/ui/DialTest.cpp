@@ -126,7 +126,8 @@ TEST (Dial, PreviewMarkerSitsAtThePreviewValue)
     EXPECT_TRUE (quorveltest::sameImages (inactive, k.render (4.0f)));
 }
 
-// A moving preview leaves the knob's picture alone; what the picture shows renews it.
+// A moving preview leaves the picture of the still parts alone; a change of what it shows is
+// painted directly once (a drag changes it on every paint), and renews the picture when it stays.
 TEST (Dial, MovingPreviewKeepsThePictureOfTheStillParts)
 {
     PitchKnob k;
@@ -136,6 +137,7 @@ TEST (Dial, MovingPreviewKeepsThePictureOfTheStillParts)
     k.dial.setModulationPreview (preview (0.5f, 0.2f, 0.8f));
     paint();
     const auto painted = layer.paintCount();
+    EXPECT_EQ (painted, 1);
 
     for (const auto value : { 0.55f, 0.61f, 0.3f, 0.2f })
     {
@@ -151,7 +153,9 @@ TEST (Dial, MovingPreviewKeepsThePictureOfTheStillParts)
     paint();
     k.dial.setModulationPreview (preview (0.6f, 0.1f, 0.8f));
     paint();
-    EXPECT_EQ (layer.paintCount(), painted + 2);
+    k.dial.setModulationPreview (preview (0.7f, 0.1f, 0.8f));
+    paint();
+    EXPECT_EQ (layer.paintCount(), painted + 1) << "the range changed right after the value: one picture";
 
     k.dial.setModulationPreview ({});
     paint();

@@ -1,0 +1,171 @@
+#include "lx/RadialGradientMap.h"
+
+#include <cmath>
+
+namespace lx
+{
+    namespace
+    {
+        using Radial = juce::RenderingHelpers::GradientPixelIterators::Radial;
+        using TransformedRadial = juce::RenderingHelpers::GradientPixelIterators::TransformedRadial;
+
+        // A lookup table of at most 256 entries fits in a byte per pixel: two colours.
+        constexpr int maxEntries = 256;
+
+        // The renderer samples gradients at pixel corners, half a pixel off their centres.
+        juce::AffineTransform sampling (const juce::AffineTransform& device)
+        {
+            return device.translated (-0.5f, -0.5f);
+        }
+
+        // The gradient as the renderer uses it, and its lookup table: with a transform that only
+        // translates, the points are moved into device space and the iterator is the plain one.
+        struct Prepared
+        {
+            juce::ColourGradient gradient;
+            juce::AffineTransform transform;
+            bool plain = false;
+            juce::HeapBlock<juce::PixelARGB> table;
+            int entries = 0;
+        };
+
+        void prepare (Prepared& p, const juce::ColourGradient& gradient, const juce::AffineTransform& device)
+        {
+            p.gradient = gradient;
+            p.transform = sampling (device);
+            p.plain = p.transform.isOnlyTranslation();
+
+            if (p.plain)
+            {
+                p.gradient.point1.applyTransform (p.transform);
+                p.gradient.point2.applyTransform (p.transform);
+                p.transform = {};
+            }
+
+            p.entries = p.gradient.createLookupTable (p.transform, p.table);
+        }
+
+        bool wholePixel (float v)
+        {
+            return std::abs (v - std::round (v)) <= 1.0e-3f;
+        }
+
+        bool sameTransform (const juce::AffineTransform& a, const juce::AffineTransform& b)
+        {
+            return a.mat00 == b.mat00 && a.mat01 == b.mat01 && a.mat02 == b.mat02
+                && a.mat10 == b.mat10 && a.mat11 == b.mat11 && a.mat12 == b.mat12;
+        }
+    }
+
+    bool RadialGradientMap::mapFor (const juce::Image& image, const juce::AffineTransform& device,
+                                    juce::Rectangle<float> area, const juce::ColourGradient& gradient)
+    {
+        const auto last = gradient.getColour (gradient.getNumColours() - 1);
+        const bool toTransparent = last.getAlpha() == 0;
+
+        const bool same = seen && sameTransform (device, mappedDevice) && area == mappedArea
+                       && gradient.point1 == mappedCentre && gradient.point2 == mappedEdge
+                       && image.getBounds() == mappedImage && toTransparent == mappedToTransparent;
+
+        if (same && ! positions.empty())
+            return true;
+
+        positions.clear();
+        mappedDevice = device;
+        mappedArea = area;
+        mappedCentre = gradient.point1;
+        mappedEdge = gradient.point2;
+        mappedImage = image.getBounds();
+        mappedToTransparent = toTransparent;
+        seen = true;
+
+        if (! same)
+            return false;
+
+        const auto onDevice = area.transformedBy (device);
+
+        if (! (wholePixel (onDevice.getX()) && wholePixel (onDevice.getY())
+               && wholePixel (onDevice.getRight()) && wholePixel (onDevice.getBottom())))
+            return false;
+
+        pixels = onDevice.toNearestInt().getIntersection (image.getBounds());
+
+        // Beyond its reach a gradient that ends transparent changes nothing: only the square
+        // around its centre, two pixels wider, is mapped.
+        if (toTransparent)
+        {
+            const auto centre = gradient.point1.transformedBy (device);
+            const auto reach = gradient.point1.getDistanceFrom (gradient.point2) * device.mat00 + 2.0f;
+            pixels = pixels.getIntersection (juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (centre)
+                                                 .getSmallestIntegerContainer());
+        }
+
+        Prepared prepared;
+        prepare (prepared, gradient, device);
+        entries = prepared.entries;
+
+        if (entries > maxEntries)
+            return false;
+
+        // The renderer's own iterators, given a table whose entries name their own places.
+        std::vector<juce::PixelARGB> places ((size_t) entries);
+
+        for (int i = 0; i < entries; ++i)
+            places[(size_t) i] = juce::PixelARGB (0, 0, 0, (juce::uint8) i);
+
+        positions.reserve ((size_t) (pixels.getWidth() * pixels.getHeight()));
+
+        const auto mapRows = [this] (auto&& iterator)
+        {
+            for (int y = pixels.getY(); y < pixels.getBottom(); ++y)
+            {
+                iterator.setY (y);
+
+                for (int x = pixels.getX(); x < pixels.getRight(); ++x)
+                    positions.push_back (iterator.getPixel (x).getBlue());
+            }
+        };
+
+        if (prepared.plain)
+            mapRows (Radial (prepared.gradient, prepared.transform, places.data(), entries - 1));
+        else
+            mapRows (TransformedRadial (prepared.gradient, prepared.transform, places.data(), entries - 1));
+
+        return ! positions.empty() || pixels.isEmpty();
+    }
+
+    bool RadialGradientMap::fill (juce::Image& image, const juce::AffineTransform& device, juce::Rectangle<float> area,
+                                  const juce::ColourGradient& gradient)
+    {
+        if (! gradient.isRadial || gradient.getNumColours() != 2 || image.getFormat() != juce::Image::ARGB
+            || device.mat01 != 0.0f || device.mat10 != 0.0f)
+            return false;
+
+        if (! mapFor (image, device, area, gradient))
+            return false;
+
+        if (pixels.isEmpty())
+            return true;
+
+        Prepared prepared;
+        prepare (prepared, gradient, device);
+
+        if (prepared.entries != entries)
+            return false;
+
+        const juce::PixelARGB* table = prepared.table;
+        juce::Image::BitmapData data (image, pixels.getX(), pixels.getY(), pixels.getWidth(), pixels.getHeight(),
+                                      juce::Image::BitmapData::readWrite);
+        const auto* position = positions.data();
+
+        for (int y = 0; y < pixels.getHeight(); ++y)
+        {
+            auto* dest = data.getLinePointer (y);
+
+            for (int x = 0; x < pixels.getWidth(); ++x, dest += data.pixelStride)
+                reinterpret_cast<juce::PixelARGB*> (dest)->blend (table[*position++]);
+        }
+
+        return true;
+    }
+}
