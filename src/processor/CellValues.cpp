@@ -59,31 +59,13 @@ void VelvaraProcessor::captureCellDefaults()
         return 0.0f;
     };
 
-    static const char* const layerSuffixes[] = { "level", "pos", "scan", "spray", "size", "density", "pitch",
-                                                 "detune", "reverse", "width", "shape", "keytrack" };
-    static const char* const fxSuffixes[] = { "type", "a", "b", "mix" };
-
     for (int j = 0; j < numLayers; ++j)
-    {
-        auto& defaults = layerCellDefaults[(size_t) j];
+        for (int cell = 0; cell < numLayerCells; ++cell)
+            layerCellDefaults[(size_t) j][(size_t) cell] = defaultOf (layerCellParamId (j, cell));
 
-        for (int i = 0; i < 12; ++i)
-            defaults[(size_t) i] = defaultOf (layerParamId (j, layerSuffixes[i]));
+    for (int cell = 0; cell < numGlobalCells; ++cell)
+        globalCellDefaults[(size_t) cell] = defaultOf (globalCellParamId (cell));
 
-        for (int slot = 0; slot < numFxSlots; ++slot)
-            for (int field = 0; field < 4; ++field)
-                defaults[(size_t) (cellFxType + 2 * field + slot)] = defaultOf (fxParamId (j, slot, fxSuffixes[field]));
-    }
-
-    static const char* const globalIds[] = { "morph_x", "morph_y", "path_on", "path_rate", "path_mode", "path_retrig",
-                                             "amp_a", "amp_d", "amp_s", "amp_r", "voices", "vel_sens",
-                                             "rev_size", "rev_damp", "rev_width", "rev_mix", "master" };
-
-    for (size_t i = 0; i < globalCellDefaults.size(); ++i)
-        globalCellDefaults[i] = defaultOf (globalIds[i]);
-
-    static const char* const envelopeSuffixes[] = { "dest", "depth", "time", "loop" };
-
-    for (size_t field = 0; field < envelopeCellDefaults.size(); ++field)
-        envelopeCellDefaults[field] = defaultOf (envParamId (0, envelopeSuffixes[field]));
+    for (int field = 0; field < numEnvelopeFields; ++field)
+        envelopeCellDefaults[(size_t) field] = defaultOf (envelopeCellParamId (0, field));
 }

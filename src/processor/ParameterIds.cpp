@@ -22,57 +22,54 @@ namespace velvara
         return juce::String::charToString (static_cast<juce::juce_wchar> ('A' + layer));
     }
 
-    juce::StringArray fxTypeNames()
+    juce::String layerCellParamId (int layer, int cell)
     {
-        return { "Off", "Low Pass", "High Pass", "Band Pass", "Notch",
-                 "Drive", "Fold", "Crush", "Ring Mod", "Delay" };
+        const auto slot = layerCellSlot (cell);
+        const auto* suffix = layerCellRow (cell).id;
+        return slot < 0 ? layerParamId (layer, suffix) : fxParamId (layer, slot, suffix);
     }
 
-    static const char* const layerTargetNames[numLayerTargets] =
-        { "Position", "Spray", "Size", "Density", "Pitch", "Level", "FX1 A", "FX2 A" };
+    juce::String globalCellParamId (int cell)
+    {
+        return rows::global[cell].id;
+    }
 
-    static const char* const globalTargetNames[numGlobalTargets] =
-        { "Morph X", "Morph Y", "Path Rate", "Reverb Mix", "Master" };
+    juce::String envelopeCellParamId (int envelope, int field)
+    {
+        return envParamId (envelope, rows::envelope[field].id);
+    }
+
+    juce::StringArray fxTypeNames()
+    {
+        return { rows::fxTypeNames, (int) std::size (rows::fxTypeNames) };
+    }
+
+    juce::StringArray pathModeNames()
+    {
+        return { rows::pathModeNames, (int) std::size (rows::pathModeNames) };
+    }
 
     juce::StringArray envDestinationNames()
     {
         juce::StringArray names { "None" };
 
         for (int layer = 0; layer < numLayers; ++layer)
-            for (auto* target : layerTargetNames)
-                names.add (layerLetter (layer) + " " + target);
+            for (const auto& target : rows::layerTargets)
+                names.add (layerLetter (layer) + " " + target.name);
 
-        for (auto* target : globalTargetNames)
-            names.add (target);
+        for (const auto& target : rows::globalTargets)
+            names.add (target.name);
 
         return names;
     }
 
     juce::String destinationParamId (ModDestination d)
     {
-        if (d >= 1 && d <= 32)
-        {
-            const int layer = (d - 1) / 8;
+        if (d >= 1 && d < firstGlobalDestination)
+            return layerCellParamId ((d - 1) / numLayerTargets, rows::layerTargets[(d - 1) % numLayerTargets].cell);
 
-            switch ((d - 1) % 8)
-            {
-                case targetPosition: return layerParamId (layer, "pos");
-                case targetSpray:    return layerParamId (layer, "spray");
-                case targetSize:     return layerParamId (layer, "size");
-                case targetDensity:  return layerParamId (layer, "density");
-                case targetPitch:    return layerParamId (layer, "pitch");
-                case targetLevel:    return layerParamId (layer, "level");
-                case targetFx1A:     return fxParamId (layer, 0, "a");
-                case targetFx2A:     return fxParamId (layer, 1, "a");
-                default:             break;
-            }
-        }
-
-        static const char* const globalIds[numGlobalTargets] =
-            { "morph_x", "morph_y", "path_rate", "rev_mix", "master" };
-
-        if (d >= 33 && d <= 37)
-            return globalIds[d - 33];
+        if (d >= firstGlobalDestination && d <= lastDestination)
+            return globalCellParamId (rows::globalTargets[d - firstGlobalDestination].cell);
 
         return {};
     }

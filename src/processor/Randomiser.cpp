@@ -152,8 +152,6 @@ namespace
 
     void randomiseEnvelopes (VelvaraProcessor& processor, juce::Random& random)
     {
-        constexpr int lastDestination = numDestinations - 1;
-
         for (int envelope = 0; envelope < numEnvelopes; ++envelope)
         {
             const auto id = [envelope] (const char* suffix) { return envParamId (envelope, suffix); };

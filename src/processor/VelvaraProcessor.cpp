@@ -12,44 +12,27 @@ VelvaraProcessor::VelvaraProcessor()
     varyModel.rebuild (*this);
 
     for (int j = 0; j < numLayers; ++j)
-    {
-        auto& cells = layerCells[(size_t) j];
-        auto& varyIndex = layerVaryIndex[(size_t) j];
-        static const char* const layerSuffixes[] = { "level", "pos", "scan", "spray", "size", "density", "pitch",
-                                                     "detune", "reverse", "width", "shape", "keytrack" };
-        for (int i = 0; i < 12; ++i)
-            cells[(size_t) i] = valueCell (layerParamId (j, layerSuffixes[i]));
-
-        for (int slot = 0; slot < numFxSlots; ++slot)
+        for (int cell = 0; cell < numLayerCells; ++cell)
         {
-            cells[(size_t) (cellFxType + slot)] = valueCell (fxParamId (j, slot, "type"));
-            cells[(size_t) (cellFxA + slot)]    = valueCell (fxParamId (j, slot, "a"));
-            cells[(size_t) (cellFxB + slot)]    = valueCell (fxParamId (j, slot, "b"));
-            cells[(size_t) (cellFxMix + slot)]  = valueCell (fxParamId (j, slot, "mix"));
+            layerCells[(size_t) j][(size_t) cell] = valueCell (layerCellParamId (j, cell));
+            layerVaryIndex[(size_t) j][(size_t) cell] = varyIndexOf (layerCells[(size_t) j][(size_t) cell]);
         }
-
-        for (size_t i = 0; i < cells.size(); ++i)
-            varyIndex[i] = varyIndexOf (cells[i]);
-    }
 
     for (int d = 1; d < numDestinations; ++d)
         destinationParams[(size_t) d] = apvts.getParameter (destinationParamId (d));
 
     for (int e = 0; e < numEnvelopes; ++e)
     {
-        envelopeCells.destination[(size_t) e] = valueCell (envParamId (e, "dest"));
-        envelopeCells.depth[(size_t) e]       = valueCell (envParamId (e, "depth"));
-        envelopeCells.time[(size_t) e]        = valueCell (envParamId (e, "time"));
-        envelopeCells.loop[(size_t) e]        = valueCell (envParamId (e, "loop"));
+        envelopeCells.destination[(size_t) e] = valueCell (envelopeCellParamId (e, envelopeDestination));
+        envelopeCells.depth[(size_t) e]       = valueCell (envelopeCellParamId (e, envelopeDepth));
+        envelopeCells.time[(size_t) e]        = valueCell (envelopeCellParamId (e, envelopeTime));
+        envelopeCells.loop[(size_t) e]        = valueCell (envelopeCellParamId (e, envelopeLoop));
     }
 
-    static const char* const globalIds[] = { "morph_x", "morph_y", "path_on", "path_rate", "path_mode", "path_retrig",
-                                             "amp_a", "amp_d", "amp_s", "amp_r", "voices", "vel_sens",
-                                             "rev_size", "rev_damp", "rev_width", "rev_mix", "master" };
-    for (size_t i = 0; i < globalCells.size(); ++i)
+    for (int cell = 0; cell < numGlobalCells; ++cell)
     {
-        globalCells[i] = valueCell (globalIds[i]);
-        globalVaryIndex[i] = varyIndexOf (globalCells[i]);
+        globalCells[(size_t) cell] = valueCell (globalCellParamId (cell));
+        globalVaryIndex[(size_t) cell] = varyIndexOf (globalCells[(size_t) cell]);
     }
 
     captureCellDefaults();

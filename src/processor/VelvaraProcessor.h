@@ -95,33 +95,33 @@ public:
     //==============================================================================
     std::atomic<int> stateGeneration { 0 };
     std::array<std::atomic<float>, 2> liveMorph { 0.5f, 0.5f };
-    std::array<std::atomic<float>, 4> liveLayerWeight {};
-    std::array<std::atomic<float>, 4> liveLayerPosition {};
+    std::array<std::atomic<float>, velvara::numLayers> liveLayerWeight {};
+    std::array<std::atomic<float>, velvara::numLayers> liveLayerPosition {};
     int editorWidth = 0;
 
     juce::AudioProcessorValueTreeState apvts;
     juce::AudioFormatManager formatManager;
     lx::vary::Model varyModel;
-    std::array<std::atomic<std::shared_ptr<const velvara::SampleData>>, 4> samples;
+    std::array<std::atomic<std::shared_ptr<const velvara::SampleData>>, velvara::numLayers> samples;
 
     std::atomic<int> shapeLock { 0 };
     velvara::Shape morphPath;
-    std::array<velvara::Shape, 8> envelopeShapes {};
+    std::array<velvara::Shape, velvara::numEnvelopes> envelopeShapes {};
     std::atomic<int> shapeVersion { 0 };
     int audioShapeVersion = -1;
     velvara::Shape audioMorphPath;
-    std::array<velvara::Shape, 8> audioEnvelopeShapes {};
+    std::array<velvara::Shape, velvara::numEnvelopes> audioEnvelopeShapes {};
 
-    std::array<velvara::Voice, 4> engineVoices;
-    std::array<velvara::FxUnit, 8> fxUnits;
+    std::array<velvara::Voice, velvara::maxVoices> engineVoices;
+    std::array<velvara::FxUnit, velvara::numLayers * velvara::numFxSlots> fxUnits;
     juce::dsp::Reverb reverb;
     std::int64_t reverbQuietSamples = 0;   // samples since the reverb's input or output last reached its floor
     juce::Random random;
     juce::AudioBuffer<float> layerBus, grainBuffer, envBuffer;
 
     std::array<float, velvara::numDestinations> modAmount {};
-    std::array<float, 8> envPhase {};
-    std::array<float, 4> layerWeight {};
+    std::array<float, velvara::numEnvelopes> envPhase {};
+    std::array<float, velvara::numLayers> layerWeight {};
     float pathPhase = 0.0f;
     float pathDirection = 1.0f;
     float lastMaster = 0.0f;
@@ -134,40 +134,28 @@ public:
     int snapshotCountdown = 0;
     std::uint64_t snapshotSerial = 0;
     std::uint64_t sampleClock = 0;
-    std::array<velvara::LayerParams, 4> chunkLayerParams {};
-    std::array<int, 4> sampleLength {};
+    std::array<velvara::LayerParams, velvara::numLayers> chunkLayerParams {};
+    std::array<int, velvara::numLayers> sampleLength {};
 
-    // Engine tables, filled by the constructor and never changed afterwards.
-    // layerCells[j]: the twelve layer parameters, then type, a, b, mix of both slots
-    // interleaved (index 12 + 2 x field + slot).
-    std::array<std::array<ValueCell, 20>, 4> layerCells {};
+    // Engine tables, filled by the constructor and never changed afterwards, indexed as the
+    // parameter table's cells (velvara::LayerCell, velvara::GlobalCell).
+    std::array<std::array<ValueCell, velvara::numLayerCells>, velvara::numLayers> layerCells {};
     std::array<juce::RangedAudioParameter*, velvara::numDestinations> destinationParams {};
     struct EnvelopeCells
     {
-        std::array<ValueCell, 8> destination {}, depth {}, time {}, loop {};
+        std::array<ValueCell, velvara::numEnvelopes> destination {}, depth {}, time {}, loop {};
     };
     EnvelopeCells envelopeCells;
-    std::array<ValueCell, 17> globalCells {};
+    std::array<ValueCell, velvara::numGlobalCells> globalCells {};
 
     // The vary model's parameter index behind each cell above (-1 for switches and choices),
     // so a voice's own offsets apply without any lookup on the audio thread.
-    std::array<std::array<int, 20>, 4> layerVaryIndex {};
-    std::array<int, 17> globalVaryIndex {};
+    std::array<std::array<int, velvara::numLayerCells>, velvara::numLayers> layerVaryIndex {};
+    std::array<int, velvara::numGlobalCells> globalVaryIndex {};
 
     // Positions in layerCells[j] and globalCells.
-    enum LayerCell
-    {
-        cellLevel = 0, cellPos, cellScan, cellSpray, cellSize, cellDensity, cellPitch, cellDetune,
-        cellReverse, cellWidth, cellShape, cellKeytrack,
-        cellFxType = 12, cellFxA = 14, cellFxB = 16, cellFxMix = 18   // + slot
-    };
-
-    enum GlobalCell
-    {
-        globalMorphX = 0, globalMorphY, globalPathOn, globalPathRate, globalPathMode, globalPathRetrig,
-        globalAmpA, globalAmpD, globalAmpS, globalAmpR, globalVoices, globalVelSens,
-        globalRevSize, globalRevDamp, globalRevWidth, globalRevMix, globalMaster
-    };
+    using enum velvara::LayerCell;
+    using enum velvara::GlobalCell;
 
 private:
     int varyIndexOf (ValueCell cell) const;
@@ -201,7 +189,8 @@ private:
     // holds a non-finite value (a host's stray NaN, a corrupt state), so it never reaches the engine.
     float layerValue (int layer, int cell) const noexcept;
     float globalValue (int cell) const noexcept;
-    enum EnvelopeField { envelopeDestination = 0, envelopeDepth, envelopeTime, envelopeLoop };
+    using EnvelopeField = velvara::EnvelopeField;
+    using enum velvara::EnvelopeField;
     float envelopeValue (EnvelopeField field, int envelope) const noexcept;
     float variedLayerValue (int layer, int cell, const float* offsets) const noexcept;
     float variedGlobalValue (int cell, const float* offsets) const noexcept;
@@ -210,9 +199,9 @@ private:
     void renderSpan (float* outLeft, float* outRight, int start, int end);
     juce::ADSR::Parameters ampParameters (const velvara::Voice& voice) const noexcept;
 
-    std::array<std::array<float, 20>, 4> layerCellDefaults {};
-    std::array<float, 17> globalCellDefaults {};
-    std::array<float, 4> envelopeCellDefaults {}; // by EnvelopeField, alike for all eight
+    std::array<std::array<float, velvara::numLayerCells>, velvara::numLayers> layerCellDefaults {};
+    std::array<float, velvara::numGlobalCells> globalCellDefaults {};
+    std::array<float, velvara::numEnvelopeFields> envelopeCellDefaults {}; // alike for every envelope
 
     // Last, so that it goes first: a notice still being sent ends before any parameter goes.
     velvara::ProgramNotice programNotice { *this, stateCallLock };

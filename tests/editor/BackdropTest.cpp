@@ -80,14 +80,14 @@ TEST (Backdrop, SelectedRowHighlightFollowsTheLayer)
     const juce::Colour rowFill (0xff1d1e23);
 
     std::array<juce::Image, 4> images;
-    for (int layer = 0; layer < 4; ++layer)
+    for (int layer = 0; layer < velvara::numLayers; ++layer)
     {
         editor->selectedLayer = layer;
         images[(size_t) layer] = paintBackdrop (*editor->backdrop);
     }
     quorveltest::savePicture (images[2], "backdrop-layer-c.png");
 
-    for (int layer = 0; layer < 4; ++layer)
+    for (int layer = 0; layer < velvara::numLayers; ++layer)
     {
         const auto& image = images[(size_t) layer];
         for (int row = 0; row < 4; ++row)

@@ -47,7 +47,7 @@ TEST (ForeignNames, DrawWithoutMissingGlyphsWhereTheEditorShowsThem)
         utf8 ("\xe3\x82\xb5\xe3\x83\xb3\xe3\x83\x97\xe3\x83\xab \xe3\x83\x94\xe3\x82\xa2\xe3\x83\x8e.wav"),
     };
 
-    for (int layer = 0; layer < 4; ++layer)
+    for (int layer = 0; layer < velvara::numLayers; ++layer)
     {
         const auto file = samples.file (sampleNames[layer]);
         ASSERT_TRUE (testing_support::writeSine (file, 1, 4800, 44100.0, 220.0 * (layer + 1)));

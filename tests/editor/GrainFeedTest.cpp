@@ -206,7 +206,7 @@ TEST_F (FeedFixture, EnvelopePlayheadShowsOnlyWhileTheSelectedEnvelopeModulates)
 
     for (const auto& c : cases)
     {
-        for (int e = 0; e < 8; ++e)
+        for (int e = 0; e < velvara::numEnvelopes; ++e)
         {
             editor_tests::setParameter (processor, velvara::envParamId (e, "dest"), e == c.routedEnvelope ? (float) c.destination : 0.0f);
             editor_tests::setParameter (processor, velvara::envParamId (e, "depth"), e == c.routedEnvelope ? c.depth : 0.0f);
@@ -215,7 +215,7 @@ TEST_F (FeedFixture, EnvelopePlayheadShowsOnlyWhileTheSelectedEnvelopeModulates)
         auto& s = nextSnapshot();
         s.sounding = c.sounding;
 
-        for (int e = 0; e < 8; ++e)
+        for (int e = 0; e < velvara::numEnvelopes; ++e)
             s.envPhase[(size_t) e] = 0.125f * (float) e + 0.0625f;
 
         publish();

@@ -12,7 +12,10 @@ using engine_tests::shapeOf;
 
 namespace
 {
-    constexpr int reverbMix = 36, morphX = 33, morphY = 34, layerAPosition = 1;
+    constexpr int reverbMix = velvara::globalDestination (velvara::targetReverbMix),
+                  morphX = velvara::globalDestination (velvara::targetMorphX),
+                  morphY = velvara::globalDestination (velvara::targetMorphY),
+                  layerAPosition = velvara::layerDestination (0, velvara::targetPosition);
 
     struct ModulationFixture : editor_tests::EditorFeedFixture
     {

@@ -19,7 +19,7 @@ namespace editor_tests
         {
             processor.prepareToPlay (sampleRate, samplesPerStep);
 
-            for (int layer = 0; layer < 4; ++layer)
+            for (int layer = 0; layer < velvara::numLayers; ++layer)
                 processor.loadSample (layer, writeLayerSample (layer, "layer"));
 
             setParameter ("voices", 4.0f);

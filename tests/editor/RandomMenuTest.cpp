@@ -12,7 +12,7 @@ namespace
     IdSet layerIds()
     {
         IdSet ids;
-        for (int layer = 0; layer < 4; ++layer)
+        for (int layer = 0; layer < velvara::numLayers; ++layer)
             for (auto suffix : { "level", "pos", "scan", "spray", "size", "density", "pitch", "detune", "reverse", "width", "shape" })
                 ids.insert (velvara::layerParamId (layer, suffix));
         return ids;
@@ -21,7 +21,7 @@ namespace
     IdSet fxIds()
     {
         IdSet ids;
-        for (int layer = 0; layer < 4; ++layer)
+        for (int layer = 0; layer < velvara::numLayers; ++layer)
             for (int slot = 0; slot < 2; ++slot)
                 for (auto suffix : { "type", "a", "b", "mix" })
                     ids.insert (velvara::fxParamId (layer, slot, suffix));
@@ -31,7 +31,7 @@ namespace
     IdSet envelopeIds()
     {
         IdSet ids;
-        for (int envelope = 0; envelope < 8; ++envelope)
+        for (int envelope = 0; envelope < velvara::numEnvelopes; ++envelope)
             for (auto suffix : { "dest", "depth", "time", "loop" })
                 ids.insert (velvara::envParamId (envelope, suffix));
         return ids;

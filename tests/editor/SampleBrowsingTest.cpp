@@ -288,7 +288,7 @@ TEST (SourceBar, ItemsCommandTheirOwnLayer)
     for (auto name : { "a.wav", "b.wav" })
         writeSample (samples.file (name));
 
-    for (int layer = 0; layer < 4; ++layer)
+    for (int layer = 0; layer < velvara::numLayers; ++layer)
         ASSERT_TRUE (e.processor.loadSample (layer, samples.file ("a.wav")));
 
     e.editor->handleSourceCommand ("source2next");

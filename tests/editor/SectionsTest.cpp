@@ -133,9 +133,9 @@ TEST (EditorSections, EachModulationDestinationHasOneKnob)
         if (entry.modDestination != 0)
             ++seen[entry.modDestination];
 
-    ASSERT_EQ (seen.size(), 37u);
+    ASSERT_EQ (seen.size(), (size_t) velvara::lastDestination);
 
-    for (int d = 1; d <= 37; ++d)
+    for (int d = 1; d < velvara::numDestinations; ++d)
     {
         EXPECT_EQ (seen[d], 1) << d;
         EXPECT_EQ (knobFor (*editor, velvara::destinationParamId (d))->modDestination, d);
@@ -208,7 +208,7 @@ TEST (EditorSections, LayerSelectionShowsThatLayersControls)
         editor->selectLayer (c.asked);
         ASSERT_EQ (editor->selectedLayer, c.selected) << c.asked;
 
-        for (int layer = 0; layer < 4; ++layer)
+        for (int layer = 0; layer < velvara::numLayers; ++layer)
         {
             const bool on = layer == c.selected;
 
@@ -269,7 +269,7 @@ TEST (EditorSections, EnvelopeSelectionShowsThatEnvelopesControls)
         editor->selectEnvelope (asked);
         ASSERT_EQ (editor->selectedEnvelope, selected);
 
-        for (int e = 0; e < 8; ++e)
+        for (int e = 0; e < velvara::numEnvelopes; ++e)
             for (auto* id : { "depth", "time", "loop", "dest" })
                 EXPECT_EQ (componentFor (*editor, velvara::envParamId (e, id))->isVisible(), e == selected) << id << e;
 
@@ -480,7 +480,7 @@ TEST (EditorSections, WaveViewsLoadAndClearTheirOwnLayer)
     // Wherever it lands in the view of layer C, the file goes to layer index 2.
     editor->waveViews[2]->filesDropped ({ file.getFullPathName() }, 200, 40);
 
-    for (int layer = 0; layer < 4; ++layer)
+    for (int layer = 0; layer < velvara::numLayers; ++layer)
     {
         const auto sample = processor.samples[(size_t) layer].load();
         EXPECT_EQ (sample != nullptr, layer == 2) << layer;

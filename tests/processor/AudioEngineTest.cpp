@@ -44,7 +44,7 @@ TEST_P (Chunking, BlocksAreCutAtEventsIntoChunksOfAtMost32)
     engine.set ("path_on", 0.0f);
     engine.set ("morph_x", 0.0f);
     engine.set ("morph_y", 0.0f);
-    engine.set ("e1_dest", 33.0f);
+    engine.set ("e1_dest", (float) velvara::globalDestination (velvara::targetMorphX));
     engine.set ("e1_depth", 1.0f);
     engine.set ("e1_time", 0.05f);
     engine.set ("e1_loop", 0.0f);

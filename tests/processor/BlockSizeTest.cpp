@@ -17,7 +17,7 @@ namespace
     {
         const double rates[] = { 48000.0, 44100.0, 96000.0, 22050.0 };
 
-        for (int layer = 0; layer < 4; ++layer)
+        for (int layer = 0; layer < velvara::numLayers; ++layer)
             processor.samples[(size_t) layer].store (makeSample (6000 + 1000 * layer, rates[layer], [layer] (int c, int i)
             {
                 return 0.8f * (float) std::sin (0.01 * (layer + 1) * i + c);

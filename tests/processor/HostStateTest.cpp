@@ -160,7 +160,7 @@ TEST (HostState, FreshInstanceTree)
 
     juce::StringArray ids;
 
-    for (int i = 0; i < 129; ++i)
+    for (int i = 0; i < velvara::numParameters; ++i)
     {
         const auto child = tree.getChild (i);
         ASSERT_TRUE (child.hasType ("PARAM")) << i;
@@ -175,7 +175,7 @@ TEST (HostState, FreshInstanceTree)
     expected.sort (false);
     EXPECT_EQ (ids, expected);
 
-    const auto shapes = tree.getChild (129);
+    const auto shapes = tree.getChild (velvara::numParameters);
     ASSERT_TRUE (shapes.hasType ("SHAPES"));
     ASSERT_EQ (shapes.getNumProperties(), 9);
     const auto texts = shapeTexts (p);
@@ -455,7 +455,7 @@ TEST (HostState, ParameterTextsFromOutside)
         { "l1_pitch", "Infinity",     24.0f },
         { "e1_depth", "-1e999",       -1.0f },
         { "e1_depth", "nan",          0.5f },
-        { "e1_dest",  "inf",          37.0f },
+        { "e1_dest",  "inf",          (float) velvara::lastDestination },
         { "e1_dest",  "2.4",          2.0f },
         { "voices",   "-inf",         1.0f },
         { "l1_keytrack", "0.7",       1.0f },
@@ -493,7 +493,7 @@ TEST (HostState, ParameterChildrenMissingOrWithoutValue)
     p.applyState (tree);
 
     EXPECT_EQ (raw (p, "l2_size"), sizeBefore);
-    EXPECT_EQ (childrenOfType (p.buildState(), "PARAM"), 129);
+    EXPECT_EQ (childrenOfType (p.buildState(), "PARAM"), velvara::numParameters);
     EXPECT_TRUE (paramChild (p.buildState(), "l2_size").hasProperty ("value"));
 
     // A child without a value sets its parameter to the default, and the next save writes the value
@@ -645,13 +645,13 @@ TEST (HostState, EmptySamplesChildEmptiesEverySlot)
     TempFolder folder;
     VelvaraProcessor p;
 
-    for (int layer = 0; layer < 4; ++layer)
+    for (int layer = 0; layer < velvara::numLayers; ++layer)
         ASSERT_TRUE (p.loadSample (layer, sineFile (folder, "s" + juce::String (layer) + ".wav")));
 
     VelvaraProcessor empty;
     p.applyState (empty.buildState());
 
-    for (int layer = 0; layer < 4; ++layer)
+    for (int layer = 0; layer < velvara::numLayers; ++layer)
         EXPECT_EQ (sampleIn (p, layer), nullptr) << layer;
 }
 

@@ -53,7 +53,7 @@ namespace
     {
         juce::StringArray ids;
 
-        for (int layer = 0; layer < 4; ++layer)
+        for (int layer = 0; layer < velvara::numLayers; ++layer)
             for (auto* suffix : { "level", "pos", "scan", "spray", "size", "density", "pitch", "detune", "reverse", "width", "shape" })
                 ids.add (velvara::layerParamId (layer, suffix));
 
@@ -64,7 +64,7 @@ namespace
     {
         juce::StringArray ids;
 
-        for (int layer = 0; layer < 4; ++layer)
+        for (int layer = 0; layer < velvara::numLayers; ++layer)
             for (int slot = 0; slot < 2; ++slot)
                 for (auto* suffix : { "type", "a", "b", "mix" })
                     ids.add (velvara::fxParamId (layer, slot, suffix));
@@ -76,7 +76,7 @@ namespace
     {
         juce::StringArray ids;
 
-        for (int e = 0; e < 8; ++e)
+        for (int e = 0; e < velvara::numEnvelopes; ++e)
             for (auto* suffix : { "dest", "depth", "time", "loop" })
                 ids.add (velvara::envParamId (e, suffix));
 
@@ -231,7 +231,7 @@ TEST (Randomiser, GatesKeepTheirShares)
     {
         p.randomise (scope);
 
-        for (int layer = 0; layer < 4; ++layer)
+        for (int layer = 0; layer < velvara::numLayers; ++layer)
         {
             scanZero    += raw (p, velvara::layerParamId (layer, "scan")) == 0.0f;
             detuneZero  += raw (p, velvara::layerParamId (layer, "detune")) == 0.0f;
@@ -242,7 +242,7 @@ TEST (Randomiser, GatesKeepTheirShares)
                 fxOff += raw (p, velvara::fxParamId (layer, slot, "type")) == 0.0f;
         }
 
-        for (int e = 0; e < 8; ++e)
+        for (int e = 0; e < velvara::numEnvelopes; ++e)
             unrouted += raw (p, velvara::envParamId (e, "dest")) == 0.0f;
     }
 
@@ -283,7 +283,7 @@ TEST (Randomiser, PathsAndStepShapes)
             EXPECT_LT (path.points[(size_t) i].y, 1.0f);
         }
 
-        for (int e = 0; e < 8; ++e)
+        for (int e = 0; e < velvara::numEnvelopes; ++e)
         {
             const auto shape = p.getEnvelopeShape (e);
             ASSERT_GE (shape.count, 3);

@@ -253,7 +253,7 @@ TEST (SampleSlots, EveryLoadPublishesANewRecordAndClearEmpties)
     const auto file = temp.file ("a.wav");
     ASSERT_TRUE (writeAudioFile (file, 2, 100, 48000.0, valueAt));
 
-    for (int layer = 0; layer < 4; ++layer)
+    for (int layer = 0; layer < velvara::numLayers; ++layer)
         EXPECT_EQ (slot (processor, layer), nullptr);
 
     ASSERT_TRUE (processor.loadSample (1, file));

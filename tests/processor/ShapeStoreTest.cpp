@@ -133,7 +133,7 @@ TEST (ShapeStore, AudioSideSingleTryNeverSeesHalfWrittenShapes)
 
     processor.setMorphPath (patternShape (0));
 
-    for (int e = 0; e < 8; ++e)
+    for (int e = 0; e < velvara::numEnvelopes; ++e)
         processor.setEnvelopeShape (e, patternShape (e + 1));
 
     std::thread writer ([&]
@@ -183,6 +183,6 @@ TEST (ShapeStore, AudioSideSingleTryNeverSeesHalfWrittenShapes)
     EXPECT_EQ (lastVersion, processor.shapeVersion.load());
     EXPECT_TRUE (sameShape (path, processor.getMorphPath()));
 
-    for (int e = 0; e < 8; ++e)
+    for (int e = 0; e < velvara::numEnvelopes; ++e)
         EXPECT_TRUE (sameShape (envelopes[(size_t) e], processor.getEnvelopeShape (e))) << e;
 }

@@ -221,21 +221,26 @@ TEST (SnapshotPublisher, ModulatedValuesAreTheHostValuesShiftedByTheAmountAndCla
     for (int d = 1; d < velvara::numDestinations; ++d)
         p.modAmount[(size_t) d] = (float) ((d * 7) % 11 - 5) * 0.05f;
 
-    p.modAmount[1] = 0.1f;
-    p.modAmount[5] = 0.25f;
-    p.modAmount[33] = 2.0f;
-    p.modAmount[34] = -2.0f;
-    p.modAmount[37] = 0.0f;
+    using namespace velvara;
+    const auto position = (size_t) layerDestination (0, targetPosition), pitch = (size_t) layerDestination (0, targetPitch),
+               morphX = (size_t) globalDestination (targetMorphX), morphY = (size_t) globalDestination (targetMorphY),
+               master = (size_t) globalDestination (targetMaster);
+
+    p.modAmount[position] = 0.1f;
+    p.modAmount[pitch] = 0.25f;
+    p.modAmount[morphX] = 2.0f;
+    p.modAmount[morphY] = -2.0f;
+    p.modAmount[master] = 0.0f;
 
     const auto& s = publishAndTake (p);
 
     EXPECT_EQ (s.modAmount, p.modAmount);
-    EXPECT_EQ (s.modulated[0], 0.0f);
-    EXPECT_NEAR (s.modulated[1], 0.4f, 1e-6f);
-    EXPECT_NEAR (s.modulated[5], 0.75f, 1e-6f);     // +12 semitones of the -24..24 range
-    EXPECT_EQ (s.modulated[33], 1.0f);
-    EXPECT_EQ (s.modulated[34], 0.0f);
-    EXPECT_NEAR (s.modulated[37], 0.6f, 1e-6f);
+    EXPECT_EQ (s.modulated[destinationNone], 0.0f);
+    EXPECT_NEAR (s.modulated[position], 0.4f, 1e-6f);
+    EXPECT_NEAR (s.modulated[pitch], 0.75f, 1e-6f);     // +12 semitones of the -24..24 range
+    EXPECT_EQ (s.modulated[morphX], 1.0f);
+    EXPECT_EQ (s.modulated[morphY], 0.0f);
+    EXPECT_NEAR (s.modulated[master], 0.6f, 1e-6f);
 
     for (int d = 1; d < velvara::numDestinations; ++d)
     {

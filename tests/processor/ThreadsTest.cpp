@@ -351,7 +351,7 @@ TEST (Threads, SampleLoadsWhilePlaying)
     audio.stop();
     processor.releaseRetiredSamples();
 
-    for (int layer = 0; layer < 4; ++layer)
+    for (int layer = 0; layer < velvara::numLayers; ++layer)
     {
         const auto sample = processor.samples[(size_t) layer].load();
         const int expected = lastLoaded[(size_t) layer];

@@ -53,7 +53,7 @@ TEST (Allocations, ProcessBlockAllocatesNothing)
 {
     VelvaraProcessor processor;
 
-    for (int layer = 0; layer < 4; ++layer)
+    for (int layer = 0; layer < velvara::numLayers; ++layer)
         processor.samples[(size_t) layer].store (engine_tests::makeSample (20000, 44100.0 + 1000.0 * layer, [layer] (int c, int i)
         {
             return 0.5f * (float) std::sin (0.003 * (layer + 2) * i + c);
@@ -79,7 +79,7 @@ TEST (Allocations, ProcessBlockAllocatesNothing)
             processor.setCurrentProgram ((block / 200) % 10);
 
         if (block % 7 == 0)
-            parameters[random.nextInt (129)]->setValueNotifyingHost (random.nextFloat());
+            parameters[random.nextInt (velvara::numParameters)]->setValueNotifyingHost (random.nextFloat());
 
         if (block == 1000)
         {
