@@ -214,8 +214,8 @@ private:
     std::array<float, 17> globalCellDefaults {};
     std::array<float, 4> envelopeCellDefaults {}; // by EnvelopeField, alike for all eight
 
-    // Last, so that it goes first: a notice still being sent ends before any parameter goes.
-    velvara::ProgramNotice programNotice { *this, stateCallLock };
+    // Last, so that it goes first: a program change still being made ends before any parameter goes.
+    velvara::ProgramNotice programNotice { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelvaraProcessor)
 };
