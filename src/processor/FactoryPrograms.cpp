@@ -1,4 +1,7 @@
 #include "processor/FactoryPrograms.h"
+
+#include <thread>
+
 #include "processor/ParameterIds.h"
 #include "processor/ShapePresets.h"
 #include "processor/VelvaraProcessor.h"
@@ -260,9 +263,36 @@ void VelvaraProcessor::loadProgram (int index)
 
     const std::scoped_lock lock (stateCallLock);
 
+    // The host hears of every parameter once, with the program's value: the defaults go in
+    // quietly, and those the recipe leaves are announced after it.
+    struct RecipeWrites : juce::AudioProcessorListener
+    {
+        explicit RecipeWrites (juce::AudioProcessor& p) : processor (p), written ((size_t) p.getParameters().size())
+        {
+            processor.addListener (this);
+        }
+
+        ~RecipeWrites() override   { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
+        {
+            // Host automation may arrive on the audio thread meanwhile.
+            if (std::this_thread::get_id() == thread && (size_t) index < written.size())
+                written[(size_t) index] = true;
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        juce::AudioProcessor& processor;
+        std::vector<bool> written;
+        const std::thread::id thread = std::this_thread::get_id();
+    };
+
     for (auto* parameter : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            ranged->setValueNotifyingHost (ranged->getDefaultValue());
+            ranged->setValue (ranged->getDefaultValue());
+
+    RecipeWrites writes (*this);
 
     // The default shapes: the circle path, and envelope e gets envelope preset e.
     setMorphPath (pathShapePoints (circle));
@@ -271,6 +301,10 @@ void VelvaraProcessor::loadProgram (int index)
         setEnvelopeShape (e, envelopeShapePoints (e));
 
     table[(size_t) index].apply (apvts, *this);
+
+    for (auto* parameter : getParameters())
+        if (! writes.written[(size_t) parameter->getParameterIndex()])
+            parameter->setValueNotifyingHost (parameter->getValue());
 
     // Last, so an editor that sees the new generation reloads a finished program.
     ++stateGeneration;

@@ -2,10 +2,9 @@
 
 namespace velvara
 {
-    ProgramNotice::ProgramNotice (juce::AudioProcessor& processor, std::recursive_mutex& stateLock)
+    ProgramNotice::ProgramNotice (juce::AudioProcessor& processor)
     {
         shared->processor = &processor;
-        shared->stateLock = &stateLock;
     }
 
     ProgramNotice::~ProgramNotice()
@@ -14,42 +13,40 @@ namespace velvara
         shared->processor = nullptr;
     }
 
-    bool ProgramNotice::send (int timeoutMs)
+    bool ProgramNotice::send (int program, int timeoutMs)
     {
+        enum { waiting, started, dropped };
+
         struct Call
         {
             juce::WaitableEvent done;
-            std::atomic<bool> dropped { false };
+            std::atomic<int> stage { waiting };
         };
 
         auto call = std::make_shared<Call>();
 
-        const bool posted = juce::MessageManager::callAsync ([shared = shared, call]
+        const bool posted = juce::MessageManager::callAsync ([shared = shared, call, program]
         {
             const std::scoped_lock guard (shared->lock);
 
-            if (call->dropped || shared->processor == nullptr)
+            if (int expected = waiting; shared->processor == nullptr || ! call->stage.compare_exchange_strong (expected, started))
                 return;
 
-            auto& processor = *shared->processor;
-
-            {
-                const std::scoped_lock state (*shared->stateLock);
-
-                for (auto* parameter : processor.getParameters())
-                    parameter->sendValueChangedMessageToListeners (parameter->getValue());
-            }
-
-            // Still inside the host's call, whose program parameter shows the old program: the
-            // client moves it and asks the host to read every value again.
-            processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true));
+            shared->processor->setCurrentProgram (program);
             call->done.signal();
         });
 
-        if (posted && call->done.wait ((double) timeoutMs))
+        if (! posted)
+            return false;
+
+        if (call->done.wait ((double) timeoutMs))
             return true;
 
-        call->dropped = true;
-        return false;
+        // Started just as the time ran out: it finishes, and the caller must not make it again.
+        if (int expected = waiting; call->stage.compare_exchange_strong (expected, dropped))
+            return false;
+
+        call->done.wait();
+        return true;
     }
 }

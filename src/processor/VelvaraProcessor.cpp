@@ -106,6 +106,14 @@ void VelvaraProcessor::setCurrentProgram (int index)
     if (index < 0 || index >= getNumPrograms())
         return;
 
+    // A host's call from its own thread is carried out on the message thread, from where every
+    // value goes to the host at once (see ProgramNotice). Only when the message thread cannot take
+    // it in time does the change happen here, its values then queued by the framework.
+    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+
+    if (! onMessageThread && programNotice.send (index))
+        return;
+
     {
         // The depths go with the program: a host's save in between would catch neither.
         const std::scoped_lock lock (stateCallLock);
@@ -117,11 +125,10 @@ void VelvaraProcessor::setCurrentProgram (int index)
     // Moves the host's program display to this program when it shows another (the editor chose
     // it). While the host's own call selects it, the display still shows the old one, so the host
     // is also asked to read every value again. Away from the message thread the framework's VST3
-    // client would only queue the notice as a late output change; it goes through there instead.
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // client would only queue the notice as a late output change, which could select the program
+    // again over a state restored meanwhile; it is not sent from there.
+    if (onMessageThread)
         updateHostDisplay (ChangeDetails().withProgramChanged (true));
-    else
-        programNotice.send();
 }
 
 //==============================================================================

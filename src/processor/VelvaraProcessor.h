@@ -203,8 +203,8 @@ private:
     std::array<float, velvara::numGlobalCells> globalCellDefaults {};
     std::array<float, velvara::numEnvelopeFields> envelopeCellDefaults {}; // alike for every envelope
 
-    // Last, so that it goes first: a notice still being sent ends before any parameter goes.
-    velvara::ProgramNotice programNotice { *this, stateCallLock };
+    // Last, so that it goes first: a program change still being made ends before any parameter goes.
+    velvara::ProgramNotice programNotice { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelvaraProcessor)
 };

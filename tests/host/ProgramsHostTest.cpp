@@ -1,6 +1,7 @@
 #include <map>
 #include "EditorWindow.h"
 #include "host/HostFixture.h"
+#include "host/RobustHost.h"
 
 using namespace host_tests;
 
@@ -201,5 +202,31 @@ TEST (Programs, HostSeesTheValuesOfTheProgramItSelected)
             pumpUntil ([&] { return stale().isEmpty(); });
             ASSERT_EQ (stale().joinIntoString (", "), "") << instance->getProgramName (program);
         }
+    }
+}
+
+// A project the host restores right after selecting a program keeps its values once audio runs:
+// nothing of the program reaches the host after the restore (without an editor, the plug-in's
+// message loop is not on the host's thread, where its VST3 client would queue every value of the
+// program as an output change of a later block).
+TEST (Programs, AStateRestoredRightAfterAProgramStaysWhenAudioRuns)
+{
+    auto instance = loadInstrument (48000.0, 128);
+    ASSERT_NE (instance, nullptr);
+
+    instance->setCurrentProgram (7);
+    const auto project = quorvel::host::componentState (*instance);
+
+    for (const int program : { 3, 9 })
+    {
+        SCOPED_TRACE (instance->getProgramName (program));
+        instance->setCurrentProgram (program);
+        quorvel::host::setComponentState (*instance, project);
+
+        robust_host::OutputStats stats;
+        robust_host::Player (*instance, 128).run (128 * 4, 128, stats);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+
+        EXPECT_EQ (quorvel::host::componentState (*instance), project);
     }
 }

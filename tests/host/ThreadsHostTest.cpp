@@ -6,7 +6,7 @@ using namespace host_tests;
 using namespace robust_host;
 
 // A DAW's message thread reopening projects, switching programs and saving, while its audio thread
-// keeps playing the instrument: nothing crashes, the output stays clean, and the last state applied
+// keeps playing the instrument: nothing crashes, the output stays clean, and the last state restored
 // is the one the host saves at the end.
 TEST (ThreadsHost, StatesProgramsAndSavesWhileTheAudioThreadPlays)
 {
@@ -80,6 +80,22 @@ TEST (ThreadsHost, StatesProgramsAndSavesWhileTheAudioThreadPlays)
 
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
+
+    // The host's own parameter queue races its restores: changes its audio thread took before a
+    // restore (values the plug-in reported when a program was selected, or the host's view from
+    // an earlier restore) it may hand to the processor after the restore has landed. What a host
+    // can rely on is a restore made once what it queued before has been delivered: that state
+    // stays through the blocks and messages that follow.
+    const auto waitForBlocks = [&] (int n)
+    {
+        const int target = blocks + n;
+        pumpUntil ([&] { return blocks >= target; });
+    };
+
+    waitForBlocks (2);
+    quorvel::host::setComponentState (*instance, projects[(size_t) lastProject]);
+    waitForBlocks (4);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
     running = false;
     audio.join();
