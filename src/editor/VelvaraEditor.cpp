@@ -8,6 +8,9 @@ namespace
     const juce::Colour backgroundColour (0xff0c0d10);
 }
 
+// Defined with the editor, so the processor's own files include nothing of it.
+juce::AudioProcessorEditor* VelvaraProcessor::createEditor() { return new VelvaraEditor (*this); }
+
 VelvaraEditor::VelvaraEditor (VelvaraProcessor& p)
     : AudioProcessorEditor (p),
       processorRef (p)

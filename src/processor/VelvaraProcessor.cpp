@@ -1,5 +1,4 @@
 #include "processor/VelvaraProcessor.h"
-#include "editor/VelvaraEditor.h"
 #include "engine/SnapshotBuffer.h"
 #include "processor/FactoryPrograms.h"
 
@@ -102,8 +101,7 @@ double VelvaraProcessor::getTailLengthSeconds() const  { return 8.0; }
 bool VelvaraProcessor::acceptsMidi() const             { return true; }
 bool VelvaraProcessor::producesMidi() const            { return false; }
 
-juce::AudioProcessorEditor* VelvaraProcessor::createEditor() { return new VelvaraEditor (*this); }
-bool VelvaraProcessor::hasEditor() const                     { return true; }
+bool VelvaraProcessor::hasEditor() const { return true; }
 
 bool VelvaraProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
