@@ -13,8 +13,8 @@
 #include "engine/LayerParams.h"
 #include "engine/SampleData.h"
 #include "engine/Shape.h"
-#include "engine/VaryModel.h"
 #include "engine/Voice.h"
+#include "lx/VaryModel.h"
 #include "processor/ParameterIds.h"
 #include "processor/RetiredSamples.h"
 
