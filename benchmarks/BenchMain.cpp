@@ -1,8 +1,13 @@
 #include <benchmark/benchmark.h>
 #include <juce_events/juce_events.h>
 
+#include "support/HostXlib.h"
+
 int main (int argc, char** argv)
 {
+    // Some benchmarks put the editor in a window, as a host does.
+    testing_support::setUpXlibAsAHost();
+
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);
 

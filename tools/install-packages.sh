@@ -38,6 +38,22 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
     sudo_cmd=""
     [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-    $sudo_cmd apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y --no-install-recommends "${missing[@]}"
+    # Another apt or dpkg (a fresh machine's own updates, say) may hold the package lock: wait
+    # for it rather than fail at once. Debian 12's apt-get update does not wait for the package
+    # lists' lock, which another update holds, so that one is tried again while it is busy.
+    lock_wait=(-o DPkg::Lock::Timeout=600)
+    update_log="$(mktemp)"
+    deadline=$((SECONDS + 600))
+    until $sudo_cmd env LC_ALL=C apt-get "${lock_wait[@]}" update -qq 2>"$update_log"; do
+        if ! grep -q 'Could not get lock' "$update_log" || [ $SECONDS -ge $deadline ]; then
+            cat "$update_log" >&2
+            rm -f "$update_log"
+            exit 1
+        fi
+        echo "Waiting for another apt-get update to finish"
+        sleep 5
+    done
+    cat "$update_log" >&2
+    rm -f "$update_log"
+    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get "${lock_wait[@]}" install -y --no-install-recommends "${missing[@]}"
 fi

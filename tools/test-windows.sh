@@ -96,6 +96,17 @@ exports_are_the_entry_points()
     ! grep -Eq 'libstdc|libgcc|libwinpthread|zlib|png|jpeg|flac|ogg|vorbis' <<<"$imports"
 }
 
+# What ships carries no symbol table and no debug sections; the entry points are exports.
+module_is_stripped()
+{
+    local sections flags
+    sections="$(x86_64-w64-mingw32-objdump -h "$winDll")"
+    flags="$(x86_64-w64-mingw32-objdump -f "$winDll")"
+    echo "$flags" | sed -n 's/^architecture: //p'
+    ! grep -q ' \.debug' <<<"$sections" || return 1
+    ! grep -q 'HAS_SYMS' <<<"$flags"
+}
+
 identity_and_class_ids()
 {
     # The class IDs in the SDK's COM byte order: ABCDEF01 9182FAEB (component) and ABCDEF01
@@ -200,6 +211,7 @@ editor_opens_and_closes()
 }
 
 check "exports InitDll, ExitDll, GetPluginFactory and needs no MinGW DLL" exports_are_the_entry_points
+check "the module ships without symbols or debug sections" module_is_stripped
 check "identity and class IDs in COM byte order" identity_and_class_ids
 check "129 parameters and ten programs, as on Linux" parameters_and_programs_as_on_linux
 check "state from Linux restores on Windows and back" state_round_trip

@@ -218,13 +218,20 @@ void VelvaraEditor::Backdrop::paint (juce::Graphics& g)
     const float w = (float) getWidth();
     const float h = (float) getHeight();
 
-    g.setColour (background);
-    g.fillRect (0.0f, 0.0f, w, h);
-
     // Fetched at the physical size so a dense display gets a sharp picture; without it the
     // gradients below fall on the plain background.
-    const float s = juce::jmax (1.0f, lx::physicalPixelScale (g));
+    const float physical = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float s = juce::jmax (1.0f, physical);
     const auto& picture = lx::getCachedImage (pictureName, juce::roundToInt (s * w), juce::roundToInt (s * h));
+
+    // From a scale of 1 up the picture meets the pixels one to one and covers each of them opaquely:
+    // the base under it would be painted over at once, and it is the dearest fill of the paint.
+    if (! picture.isValid() || physical < 1.0f)
+    {
+        g.setColour (background);
+        g.fillRect (0.0f, 0.0f, w, h);
+    }
+
     if (picture.isValid())
     {
         g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);

@@ -67,7 +67,7 @@ void VelvaraEditor::makeToggle (const juce::String& parameterID, const juce::Str
 void VelvaraEditor::makeChoiceBox (const juce::String& parameterID, const juce::Rectangle<int>& bounds,
                                    int layer, int envelope)
 {
-    auto box = std::make_unique<juce::ComboBox> (juce::String());
+    auto box = std::make_unique<lx::ComboBox> (juce::String());
     auto* parameter = processorRef.apvts.getParameter (parameterID);
 
     if (parameter != nullptr)

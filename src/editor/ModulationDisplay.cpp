@@ -3,12 +3,11 @@
 #include "lx/FormatParameterValue.h"
 #include "processor/ParameterIds.h"
 #include "processor/VelvaraProcessor.h"
+#include "ui/EditorColours.h"
 
 namespace
 {
-    const juce::Colour valueColour { 0xfff3e7d8 };
-    const juce::Colour captionColour { 0xffd0bfa6 };
-    const juce::Colour arrowColour { 0xff8fb88d };
+    namespace colours = velvara::ui::colours;
 
     const juce::String morphLockHelp ("Ignored while Path On: the path moves the morph point");
 
@@ -51,10 +50,21 @@ namespace
         const auto& range = parameter.getNormalisableRange();
         const auto previewed = range.snapToLegalValue (range.convertFrom0to1 (juce::jlimit (0.0f, 1.0f, dial.getModulationPreview().value)));
 
-        return { { parameter.getName (64) + "  ", captionColour },
-                 { lx::formatParameterValue (parameter, (float) dial.getValue()), valueColour },
-                 { juce::String (juce::CharPointer_UTF8 ("  \xe2\x86\x92  ")), arrowColour },
-                 { lx::formatParameterValue (parameter, previewed), valueColour } };
+        return { { parameter.getName (64) + "  ", colours::captionText },
+                 { lx::formatParameterValue (parameter, (float) dial.getValue()), colours::valueText },
+                 { juce::String (juce::CharPointer_UTF8 ("  \xe2\x86\x92  ")), colours::modulationArrow },
+                 { lx::formatParameterValue (parameter, previewed), colours::valueText } };
+    }
+
+    // What isShowing says while the refresh step runs (only while the editor can be seen), without
+    // asking the window system about the editor's window once for every knob.
+    bool visibleUpToTheTop (const juce::Component& component)
+    {
+        for (auto* c = &component; c != nullptr; c = c->getParentComponent())
+            if (! c->isVisible())
+                return false;
+
+        return true;
     }
 
     bool hasActivePreview (const velvara::ui::KnobBox& box)
@@ -135,7 +145,7 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
     {
         auto& box = *entry.box;
 
-        if (box.isCompact() || ! box.isShowing())
+        if (box.isCompact() || ! visibleUpToTheTop (box))
             continue;
 
         if (box.dial.isMouseOverOrDragging())
@@ -153,7 +163,7 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
 
     if (inUse != nullptr)
     {
-        infoReadout.setText (inUse->label + "  " + inUse->valueText(), valueColour);
+        infoReadout.setText (inUse->label + "  " + inUse->valueText(), colours::valueText);
         return;
     }
 
@@ -186,5 +196,5 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
     for (auto& slot : processorRef.samples)
         anySample = anySample || slot.load() != nullptr;
 
-    infoReadout.setText (anySample ? "No modulation routed" : "Click or drop audio into a layer", captionColour);
+    infoReadout.setText (anySample ? "No modulation routed" : "Click or drop audio into a layer", colours::captionText);
 }

@@ -1,6 +1,7 @@
 #include "editor/VelvaraEditor.h"
 #include "lx/Fonts.h"
 #include "lx/HelpBar.h"
+#include "lx/OwnedMenus.h"
 #include "processor/VelvaraProcessor.h"
 
 namespace
@@ -87,12 +88,12 @@ juce::PopupMenu VelvaraEditor::buildRandomMenu() const
 
 void VelvaraEditor::showRandomMenu()
 {
-    buildRandomMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&randomButton),
-                                     [safe = juce::Component::SafePointer<VelvaraEditor> (this)] (int result)
-                                     {
-                                         if (safe != nullptr)
-                                             safe->handleRandomMenuResult (result);
-                                     });
+    lx::menus::show (*this, buildRandomMenu(), juce::PopupMenu::Options().withTargetComponent (&randomButton),
+                     [safe = juce::Component::SafePointer<VelvaraEditor> (this)] (int result)
+                     {
+                         if (safe != nullptr)
+                             safe->handleRandomMenuResult (result);
+                     });
 }
 
 void VelvaraEditor::handleRandomMenuResult (int result)

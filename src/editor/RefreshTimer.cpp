@@ -2,6 +2,7 @@
 
 #include "engine/SnapshotBuffer.h"
 #include "processor/ParameterIds.h"
+#include "platform/WindowVisibility.h"
 #include "processor/VelvaraProcessor.h"
 #include "ui/SampleFiles.h"
 
@@ -26,9 +27,17 @@ namespace
 }
 
 // The editor learns about the engine and the processor only by polling, every 16 ms. Each view is
-// told to repaint only when what it shows has changed.
+// told to repaint only when what it shows has changed. While nothing of the editor can be seen,
+// only the engine's counters are followed; the first step after it shows again brings every view
+// up to date, since each compares with what it showed last.
 void VelvaraEditor::timerCallback()
 {
+    if (! canBeSeen())
+    {
+        followHiddenEngine();
+        return;
+    }
+
     const int generation = processorRef.stateGeneration.load();
 
     if (generation != lastStateGeneration)
@@ -66,6 +75,91 @@ void VelvaraEditor::timerCallback()
     readEngineSnapshot();
     updateModulationDisplay (componentUnderMouse());
     updateReadouts();
+}
+
+// An editor with no window above it is only ever drawn into pictures (tests, screenshots) and always
+// counts as seen. In a window, it and its parents must be visible and the window viewable: a host
+// that hides its own window leaves ours mapped and every component visible.
+bool VelvaraEditor::canBeSeen()
+{
+    auto* peer = getPeer();
+
+    if (peer == nullptr)
+        return true;
+
+    for (auto* c = static_cast<const juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+        if (! c->isVisible())
+            return false;
+
+    // Asking the window system is a round trip to the X server, dearer than an idle step: while the
+    // window is viewable it is asked every few steps only. While it is not, it is asked every step,
+    // so that the views catch up as soon as it shows again.
+    if (! windowViewable || --windowCheckCountdown <= 0)
+    {
+        windowViewable = velvara::platform::isWindowViewable (peer->getNativeHandle());
+        windowCheckCountdown = windowCheckInterval;
+    }
+
+    return windowViewable;
+}
+
+// The hidden step: no view is told anything. Views let go of replaced samples, so that those can be
+// freed, and the snapshots' serials and dropped counts are followed, so that the feed's liveness and
+// full pools are right when the editor shows again.
+void VelvaraEditor::followHiddenEngine()
+{
+    const auto letGoOfReplaced = [this] (velvara::ui::WaveView& view, int layer)
+    {
+        const auto& held = view.getHeldSample();
+
+        if (held != nullptr && held != processorRef.samples[(size_t) layer].load())
+            view.releaseSample();
+    };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        if (waveViews[i] != nullptr)
+            letGoOfReplaced (*waveViews[i], i);
+
+        letGoOfReplaced (*grainLens.views[(size_t) i], i);
+    }
+
+    processorRef.releaseRetiredSamples();
+
+    auto& buffer = *processorRef.snapshots;
+    const int heldSlot = buffer.reader;
+    const auto& slot = buffer.takeNewest();
+
+    if (buffer.reader != heldSlot)
+        feedCopyCurrent = false;
+
+    noteSnapshotCounters (slot, refreshNow());
+}
+
+double VelvaraEditor::refreshNow() const
+{
+    return refreshClock != nullptr ? refreshClock() : juce::Time::getMillisecondCounterHiRes() * 0.001;
+}
+
+void VelvaraEditor::noteSnapshotCounters (const velvara::EngineSnapshot& snapshot, double now)
+{
+    if (snapshot.serial == lastSerial)
+        return;
+
+    lastSerial = snapshot.serial;
+    lastSnapshotTime = now;
+
+    for (size_t k = 0; k < 4; ++k)
+    {
+        const auto dropped = (int) snapshot.layers[k].dropped;
+
+        if (haveDropCounts && dropped != dropCount[k])
+            dropTime[k] = now;
+
+        dropCount[k] = dropped;
+    }
+
+    haveDropCounts = true;
 }
 
 // The component under the mouse when it lies inside the editor (not the editor itself), else null.
@@ -115,29 +209,14 @@ void VelvaraEditor::readEngineSnapshot()
     const int heldSlot = buffer.reader;
     const auto& slot = buffer.takeNewest();
 
-    if (buffer.reader != heldSlot || grainFeed.snapshot == nullptr)
+    if (buffer.reader != heldSlot || ! feedCopyCurrent)
         velvara::ui::copySnapshot (slot, *feedSnapshot);
 
+    feedCopyCurrent = true;
+
     const auto& snapshot = *feedSnapshot;
-    const double now = refreshClock != nullptr ? refreshClock() : juce::Time::getMillisecondCounterHiRes() * 0.001;
-
-    if (snapshot.serial != lastSerial)
-    {
-        lastSerial = snapshot.serial;
-        lastSnapshotTime = now;
-
-        for (size_t k = 0; k < 4; ++k)
-        {
-            const auto dropped = (int) snapshot.layers[k].dropped;
-
-            if (haveDropCounts && dropped != dropCount[k])
-                dropTime[k] = now;
-
-            dropCount[k] = dropped;
-        }
-
-        haveDropCounts = true;
-    }
+    const double now = refreshNow();
+    noteSnapshotCounters (snapshot, now);
 
     grainFeed.snapshot = &snapshot;
     const auto sinceSerial = now - lastSnapshotTime;

@@ -1,6 +1,7 @@
 #include "editor/VelvaraEditor.h"
 #include "editor/Backdrop.h"
 #include "editor/EditorSize.h"
+#include "lx/OwnedMenus.h"
 #include "processor/VelvaraProcessor.h"
 
 namespace
@@ -85,8 +86,9 @@ VelvaraEditor::~VelvaraEditor()
     stopTimer();
     --processorRef.editorsOpen;
 
-    // A menu or dialog still open would call back into members about to go.
-    juce::PopupMenu::dismissAllActiveMenus();
+    // This editor's menus and dialog go first: their answers would reach members about to go.
+    // Menus of another instance's editor stay open.
+    lx::menus::closeWithin (*this);
     fileChooser.reset();
 
     setLookAndFeel (nullptr);

@@ -10,6 +10,7 @@
 #include "editor/PresetFolder.h"
 #include "editor/SampleFolder.h"
 #include "lx/ChoiceButtons.h"
+#include "lx/ComboBox.h"
 #include "lx/HelpBar.h"
 #include "lx/IconButton.h"
 #include "lx/LayoutLookAndFeel.h"
@@ -113,6 +114,13 @@ public:
     void updateReadouts();
     juce::Component* componentUnderMouse() const;
 
+    // Whether any of the editor can be on screen now; the refresh step asks it first.
+    bool canBeSeen();
+    // The refresh step while it cannot: follows the engine's counters and tells no view anything.
+    void followHiddenEngine();
+    void noteSnapshotCounters (const velvara::EngineSnapshot& snapshot, double now);
+    double refreshNow() const;
+
     // Presets: the preset box's list, factory stepping, user preset files and their dialogs.
     void refreshPresetList();
     void onPresetChosen();
@@ -153,9 +161,14 @@ public:
     VelvaraProcessor& processorRef;
     lx::layout::LookAndFeel lookAndFeel { juce::Colour (0xffa596d6) };
     velvara::ui::GrainFeed grainFeed;
+    // The snapshot the feed shows: a copy of the buffer's reader slot, taken right after the slot
+    // is. A second editor of the same processor takes that slot away, and the audio thread then
+    // writes it; the copy stays whole. Declared before every view that reads it through the feed,
+    // so it goes after them.
+    std::unique_ptr<velvara::EngineSnapshot> feedSnapshot = std::make_unique<velvara::EngineSnapshot>();
     juce::Component content;
     std::unique_ptr<Backdrop> backdrop;
-    juce::ComboBox presetBox;
+    lx::ComboBox presetBox;
     lx::IconButton previousPresetButton { lx::iconChevronUp, "Previous preset" };
     lx::IconButton nextPresetButton { lx::iconChevronDown, "Next preset" };
     lx::IconButton savePresetButton { lx::iconSave, "Save preset" };
@@ -169,7 +182,7 @@ public:
     velvara::ui::MorphPad morphPad { processorRef };
     velvara::ui::Readout xyReadout { 11.5f, juce::Justification::centredLeft };
     velvara::ui::Readout pointsReadout { 11.5f, juce::Justification::centredRight };
-    juce::ComboBox pathShapeBox;
+    lx::ComboBox pathShapeBox;
     juce::TextButton clearPathButton { "Clear" };
     lx::ChoiceButtons pathModeButtons { { "Loop", "Ping", "Once" }, false };
     juce::TextButton grainsButton { "No grains" };
@@ -179,7 +192,7 @@ public:
     velvara::ui::TabRail layerTabs { { 0.0f, "layer-tabs", { "A", "B", "C", "D" }, 0 } };
     velvara::ui::TabRail envTabs { { 0.0f, "env-tabs", { "1", "2", "3", "4", "5", "6", "7", "8" }, 0 } };
     velvara::ui::EnvGraph envGraph { processorRef };
-    juce::ComboBox envShapeBox;
+    lx::ComboBox envShapeBox;
     lx::HelpBar helpBar;
     velvara::ui::GrainLens grainLens { processorRef, grainFeed };
     std::vector<KnobEntry> knobs;
@@ -204,10 +217,13 @@ public:
     std::array<int, 4> dropCount {};
     std::array<double, 4> dropTime {};
 
-    // The snapshot the feed shows: a copy of the buffer's reader slot, taken right after the slot
-    // is. A second editor of the same processor takes that slot away, and the audio thread then
-    // writes it; the copy stays whole.
-    std::unique_ptr<velvara::EngineSnapshot> feedSnapshot = std::make_unique<velvara::EngineSnapshot>();
+    // Whether the copy holds the reader slot; a hidden step takes slots without copying them.
+    bool feedCopyCurrent = false;
+    // The window system's last answer, and the steps until it is asked again while the window is
+    // viewable (about 100 ms).
+    bool windowViewable = false;
+    int windowCheckCountdown = 0;
+    static constexpr int windowCheckInterval = 6;
     // Seconds on a steady clock; empty: the framework's high-resolution counter. Tests set it.
     std::function<double()> refreshClock;
 

@@ -1,5 +1,6 @@
 #include "lx/Brand.h"
 #include "lx/Fonts.h"
+#include "lx/KitColours.h"
 #include "lx/Painters.h"
 
 #include <cmath>
@@ -9,7 +10,6 @@ namespace lx
     namespace
     {
         const char* const wordmark = "BRISKLANE AUDIO";
-        const juce::Colour markGold (0xffd9a679);
 
         // The wave's knots across the mark (fractions of its width and height) and how far each one
         // follows a stroke's fan offset: the strokes meet near the ends and part at crests and troughs.
@@ -80,7 +80,7 @@ namespace lx
         else if (placement.testFlags (juce::Justification::horizontallyCentred))
             left = area.getCentreX() - used / 2.0f;
 
-        drawBrandMark (g, { left, area.getY() - 0.1f * h, mark, 1.1f * h }, markGold);
+        drawBrandMark (g, { left, area.getY() - 0.1f * h, mark, 1.1f * h }, colours::brandMark);
 
         const juce::Rectangle<float> textArea (left + mark + gap, area.getY(), used - mark - gap, h);
 

@@ -3,6 +3,7 @@
 #include "lx/EmbeddedResources.h"
 #include "lx/Fonts.h"
 #include "lx/Glossary.h"
+#include "lx/KitColours.h"
 #include "lx/PropertyKeys.h"
 #include "lx/TitleCase.h"
 
@@ -141,7 +142,7 @@ namespace lx
     {
         const auto w = (float) getWidth(), h = (float) getHeight(), s = scale;
         const auto max0 = [] (float v) { return juce::jmax (0.0f, v); };
-        const juce::Colour amber (0xffe6a56e), muted (0xffa29684), bright (0xfff3e7d8);
+        const auto amber = colours::amberGlow, muted = colours::hintText, bright = colours::controlText;
 
         g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 0x8c));
         g.setColour (amber.withAlpha ((juce::uint8) 0x1f));
@@ -151,7 +152,7 @@ namespace lx
         const juce::Rectangle<float> disc (14.0f * s, (h - d) * 0.5f, d, d);
         g.setColour (muted);
         g.fillEllipse (disc);
-        g.setColour (juce::Colour (0xff0b0c0f));
+        g.setColour (colours::deepShadow);
         g.setFont (makeFont (archivoMediumTypeface(), 0.78f * d, 1));
         g.drawText ("i", disc, juce::Justification::centred, false);
 

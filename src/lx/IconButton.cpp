@@ -1,5 +1,6 @@
 #include "lx/IconButton.h"
 
+#include "lx/KitColours.h"
 #include "lx/PropertyKeys.h"
 
 namespace lx
@@ -13,11 +14,11 @@ namespace lx
         juce::Colour iconColour (bool dark, bool enabled, bool active)
         {
             if (dark)
-                return ! enabled ? juce::Colour (0xffa29684).withAlpha ((juce::uint8) 0x66)
-                                 : juce::Colour (active ? 0xffffffff : 0xfff3e7d8);
+                return ! enabled ? colours::hintText.withAlpha ((juce::uint8) 0x66)
+                                 : (active ? juce::Colours::white : colours::controlText);
 
-            return ! enabled ? juce::Colour (0xff6d665e).withAlpha ((juce::uint8) 0x80)
-                             : juce::Colour (active ? 0xfff3e7d8 : 0xffd0bfa6);
+            return ! enabled ? colours::disabledInk.withAlpha ((juce::uint8) 0x80)
+                             : (active ? colours::controlText : colours::captionText);
         }
 
         void drawPill (juce::Graphics& g, float x0, float y0, float e, bool highlighted, bool down)
@@ -25,11 +26,11 @@ namespace lx
             g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x52));
             g.fillEllipse (x0 + 1.0f, y0 + 2.0f, e - 2.0f, e - 2.0f);
 
-            g.setGradientFill (juce::ColourGradient::vertical (juce::Colour (down ? 0xff141519 : 0xff2a2b31), y0 + 1.0f,
-                                                               juce::Colour (down ? 0xff1d1e22 : 0xff1a1b20), y0 + 1.0f + (e - 2.0f)));
+            g.setGradientFill (juce::ColourGradient::vertical (down ? colours::pillPressedHead : colours::track, y0 + 1.0f,
+                                                               down ? colours::pillPressedFoot : colours::pillFoot, y0 + 1.0f + (e - 2.0f)));
             g.fillEllipse (x0 + 1.0f, y0 + 1.0f, e - 2.0f, e - 2.0f);
 
-            g.setColour (juce::Colour (highlighted ? 0xff6a5d50 : 0xff2d2e33));
+            g.setColour (highlighted ? colours::hoverOutline : colours::hairline);
             g.drawEllipse (x0 + 1.5f, y0 + 1.5f, max0 (e - 3.0f), max0 (e - 3.0f), 1.0f);
         }
 

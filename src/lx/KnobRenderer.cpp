@@ -182,61 +182,78 @@ namespace lx
                      3.0f * u, modulationGreen.brighter (0.6f));
         }
 
+        // Where the modulation ring lies: its ends, radius and thickness, and the marker's angle.
+        struct ModulationRing
+        {
+            float lo, hi, radius, thickness, markerAngle;
+        };
+
+        ModulationRing modulationRing (float u, float side, const KnobState& state)
+        {
+            const auto& mod = *state.modulation;
+            const auto range = state.endAngle - state.startAngle;
+            const auto valueAngle = angleOf (state, state.value);
+
+            ModulationRing ring { 0.0f, 0.0f, 29.2f * u, 1.6f * u, 0.0f };
+
+            if (mod.hasRange)
+            {
+                ring.lo = clampedAngleOf (state, mod.rangeLow);
+                ring.hi = clampedAngleOf (state, mod.rangeHigh);
+            }
+            else
+            {
+                ring.lo = valueAngle;
+                ring.hi = clampToRange (state, valueAngle + mod.depth * range);
+            }
+
+            if (mod.readable)
+            {
+                ring.thickness = juce::jmax (2.6f * u, 2.0f);
+                ring.radius = juce::jmin (side / 2.0f - ring.thickness / 2.0f, 29.0f * u);
+
+                const auto minimum = juce::jmin (0.13962634f, range);
+                const auto span = std::abs (ring.hi - ring.lo);
+
+                if (span > 1.0e-5f && span < minimum)
+                {
+                    const auto middle = (ring.hi + ring.lo) / 2.0f;
+
+                    if (middle - minimum / 2.0f < state.startAngle)
+                        ring.lo = state.startAngle;
+                    else
+                        ring.lo = juce::jmin (state.endAngle - minimum, middle - minimum / 2.0f);
+
+                    ring.hi = ring.lo + minimum;
+                }
+            }
+
+            ring.markerAngle = mod.hasPosition ? clampedAngleOf (state, mod.position)
+                                               : clampToRange (state, valueAngle + mod.value * mod.depth * range);
+            return ring;
+        }
+
         void drawModulationRing (juce::Graphics& g, juce::Point<float> centre, float u, float side,
                                  const KnobState& state)
         {
             if (! state.modulation.has_value())
                 return;
 
-            const auto& mod = *state.modulation;
-            const auto range = state.endAngle - state.startAngle;
-            const auto valueAngle = angleOf (state, state.value);
-
-            float lo, hi;
-
-            if (mod.hasRange)
-            {
-                lo = clampedAngleOf (state, mod.rangeLow);
-                hi = clampedAngleOf (state, mod.rangeHigh);
-            }
-            else
-            {
-                lo = valueAngle;
-                hi = clampToRange (state, valueAngle + mod.depth * range);
-            }
-
-            float thickness = 1.6f * u, radius = 29.2f * u;
-
-            if (mod.readable)
-            {
-                thickness = juce::jmax (2.6f * u, 2.0f);
-                radius = juce::jmin (side / 2.0f - thickness / 2.0f, 29.0f * u);
-
-                const auto minimum = juce::jmin (0.13962634f, range);
-                const auto span = std::abs (hi - lo);
-
-                if (span > 1.0e-5f && span < minimum)
-                {
-                    const auto middle = (hi + lo) / 2.0f;
-
-                    if (middle - minimum / 2.0f < state.startAngle)
-                        lo = state.startAngle;
-                    else
-                        lo = juce::jmin (state.endAngle - minimum, middle - minimum / 2.0f);
-
-                    hi = lo + minimum;
-                }
-            }
-
-            strokeValueArc (g, centre, radius, thickness, lo, hi, mod.colour, 1.0f);
-
-            const auto markerAngle = mod.hasPosition ? clampedAngleOf (state, mod.position)
-                                                     : clampToRange (state, valueAngle + mod.value * mod.depth * range);
-            fillDot (g, pointAt (centre, radius, markerAngle), 2.4f * u, cream);
+            const auto ring = modulationRing (u, side, state);
+            strokeValueArc (g, centre, ring.radius, ring.thickness, ring.lo, ring.hi, state.modulation->colour, 1.0f);
         }
 
-        void drawPointerAndFocus (juce::Graphics& g, juce::Point<float> centre, float u, float minWidth,
-                                  const KnobState& state)
+        void drawModulationMarker (juce::Graphics& g, juce::Point<float> centre, float u, float side,
+                                   const KnobState& state)
+        {
+            if (! state.modulation.has_value())
+                return;
+
+            const auto ring = modulationRing (u, side, state);
+            fillDot (g, pointAt (centre, ring.radius, ring.markerAngle), 2.4f * u, cream);
+        }
+
+        void drawPointer (juce::Graphics& g, juce::Point<float> centre, float u, const KnobState& state)
         {
             const auto angle = angleOf (state, state.value);
             const auto inner = pointAt (centre, 8.0f * u, angle), outer = pointAt (centre, 17.6f * u, angle);
@@ -247,13 +264,16 @@ namespace lx
 
             g.setColour (state.enabled ? juce::Colour (0xffeccfa6) : inactiveGrey);
             strokeSegment (g, inner, outer, juce::jmax (2.0f * u, 1.2f), juce::PathStrokeType::rounded);
+        }
 
-            if (state.focused)
-            {
-                const auto width = juce::jmax (u, minWidth);
-                g.setColour (juce::Colour (0xffc9783f).withAlpha (0.85f));
-                strokeCircle (g, centre, 30.0f * u - width / 2.0f, width);
-            }
+        void drawFocusRing (juce::Graphics& g, juce::Point<float> centre, float u, float minWidth, const KnobState& state)
+        {
+            if (! state.focused)
+                return;
+
+            const auto width = juce::jmax (u, minWidth);
+            g.setColour (juce::Colour (0xffc9783f).withAlpha (0.85f));
+            strokeCircle (g, centre, 30.0f * u - width / 2.0f, width);
         }
 
         // The body's layers at unit u; px turns the minimum widths (logical units) into this context's.
@@ -414,7 +434,7 @@ namespace lx
         return state;
     }
 
-    void drawKnob (juce::Graphics& g, juce::Rectangle<float> area, const KnobState& state, int size)
+    void drawKnob (juce::Graphics& g, juce::Rectangle<float> area, const KnobState& state, int size, KnobParts parts)
     {
         const auto side = juce::jmin (area.getWidth(), area.getHeight());
         const auto u = side / 60.0f;
@@ -422,21 +442,48 @@ namespace lx
         if (u <= 0.05f)
             return;
 
+        if (! state.enabled)
+        {
+            if (parts == KnobParts::moving)
+                return;
+
+            parts = KnobParts::all;
+        }
+
         const auto centre = area.getCentre();
         const auto minWidth = lineThickness (g, side / knobMetrics (size).diameter);
+        const bool still = parts != KnobParts::moving, moving = parts != KnobParts::still;
 
         juce::Graphics::ScopedSaveState saved (g);
 
         if (! state.enabled)
             g.beginTransparencyLayer (0.45f);
 
-        drawTicksAndDefaultDot (g, centre, u, minWidth, state, angleOf (state, state.defaultValue));
-        drawWellAndTrack (g, centre, u, state);
-        drawValueArc (g, centre, u, state, size);
-        drawVaryRing (g, centre, u, state);
-        drawModulationRing (g, centre, u, side, state);
-        drawKnobBody (g, centre, u, state.highlighted && state.enabled);
-        drawPointerAndFocus (g, centre, u, minWidth, state);
+        if (still)
+        {
+            drawTicksAndDefaultDot (g, centre, u, minWidth, state, angleOf (state, state.defaultValue));
+            drawWellAndTrack (g, centre, u, state);
+            drawValueArc (g, centre, u, state, size);
+            drawVaryRing (g, centre, u, state);
+            drawModulationRing (g, centre, u, side, state);
+        }
+
+        // In one go the marker goes under the body; alone it goes over it, where nothing of the
+        // body reaches.
+        if (parts == KnobParts::all)
+            drawModulationMarker (g, centre, u, side, state);
+
+        if (still)
+        {
+            drawKnobBody (g, centre, u, state.highlighted && state.enabled);
+            drawPointer (g, centre, u, state);
+        }
+
+        if (parts == KnobParts::moving)
+            drawModulationMarker (g, centre, u, side, state);
+
+        if (moving)
+            drawFocusRing (g, centre, u, minWidth, state);
 
         if (! state.enabled)
             g.endTransparencyLayer();

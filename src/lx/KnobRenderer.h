@@ -36,6 +36,8 @@ namespace lx
         float position = 0.0f;
         bool hasPosition = false;
         bool readable = false;      // thicker, and never shorter than 8 degrees
+
+        bool operator== (const KnobModulation&) const = default;
     };
 
     // Everything a knob's picture depends on; drawKnob reads nothing else.
@@ -56,14 +58,23 @@ namespace lx
         float varyLive = 0.0f;              // last rolled vary offset, -1..1
         std::optional<juce::Colour> arcColour;
         bool bypassed = false;
+
+        bool operator== (const KnobState&) const = default;
     };
+
+    // The parts of a knob a call draws. A view that keeps a picture of the still parts draws the
+    // moving ones (the modulation marker and the focus ring) over it; the marker lies outside the
+    // body, so the picture looks as if drawn in one go. A disabled knob sits in one translucent
+    // layer: its still parts are all of it, and it has no moving ones.
+    enum class KnobParts { all, still, moving };
 
     // Collects the slider's state and the drawing hints attached to it as component properties.
     // position is the value as a proportion of the range; the angles are the rotary angles.
     KnobState readKnobState (juce::Slider& slider, float position, float startAngle, float endAngle);
 
-    // Draws the whole knob centred in area; one unit is min (width, height) / 60.
-    void drawKnob (juce::Graphics& g, juce::Rectangle<float> area, const KnobState& state, int size);
+    // Draws the knob (or some of its parts) centred in area; one unit is min (width, height) / 60.
+    void drawKnob (juce::Graphics& g, juce::Rectangle<float> area, const KnobState& state, int size,
+                   KnobParts parts = KnobParts::all);
 
     // The knob body alone: picture, rims and face shading (lit adds the hover sheen).
     void drawKnobBody (juce::Graphics& g, juce::Point<float> centre, float unit, bool lit);

@@ -2,6 +2,7 @@
 #include "lx/EmbeddedResources.h"
 #include "lx/FontFallback.h"
 #include "lx/Fonts.h"
+#include "lx/KitColours.h"
 #include "lx/PropertyKeys.h"
 
 namespace lx::layout
@@ -58,6 +59,6 @@ namespace lx::layout
             label.repaint();
         }
 
-        label.setColour (juce::Label::textColourId, juce::Colour (0xfff3e7d8));
+        label.setColour (juce::Label::textColourId, colours::controlText);
     }
 }

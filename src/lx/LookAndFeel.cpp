@@ -1,6 +1,7 @@
 #include "lx/LookAndFeel.h"
 #include "lx/EmbeddedResources.h"
 #include "lx/FontFallback.h"
+#include "lx/KitColours.h"
 #include "lx/Fonts.h"
 #include "lx/KnobRenderer.h"
 #include "lx/PropertyKeys.h"
@@ -12,80 +13,80 @@ namespace lx
     {
         juce::LookAndFeel_V4::ColourScheme kitColourScheme()
         {
-            return { 0xff0c0d10,    // window background
-                     0xff17181c,    // widget background
-                     0xff24252b,    // menu background
-                     0xff2e2f35,    // outline
-                     0xffefe5d8,    // default text
-                     0xffc9783f,    // default fill
-                     0xffefe5d8,    // highlighted text
-                     0xff1d1e23,    // highlighted fill
-                     0xffefe5d8 };  // menu text
+            return { colours::windowBackground,
+                     colours::panel,            // widget background
+                     colours::raised,           // menu background
+                     colours::outline,
+                     colours::text,             // default text
+                     colours::accent,           // default fill
+                     colours::text,             // highlighted text
+                     colours::highlightedFill,
+                     colours::text };           // menu text
         }
 
         struct ColourOverride
         {
             int id;
-            juce::uint32 argb;
+            juce::Colour colour;
         };
+
+        const juce::Colour none = juce::Colours::transparentBlack;
 
         const ColourOverride colourOverrides[] =
         {
-            { juce::ResizableWindow::backgroundColourId,          0xff0c0d10 },
-            { juce::DocumentWindow::textColourId,                 0xffefe5d8 },
-            { juce::Label::textColourId,                          0xffd0bfa6 },
-            { juce::Label::backgroundWhenEditingColourId,         0xff24252b },
-            { juce::Label::textWhenEditingColourId,               0xffefe5d8 },
-            { juce::Label::outlineWhenEditingColourId,            0xffc9783f },
-            { juce::Slider::rotarySliderFillColourId,             0xffc9783f },
-            { juce::Slider::rotarySliderOutlineColourId,          0xff2a2b31 },
-            { juce::Slider::trackColourId,                        0xffc9783f },
-            { juce::Slider::backgroundColourId,                   0xff0f1013 },
-            { juce::Slider::thumbColourId,                        0xff24252b },
-            { juce::Slider::textBoxTextColourId,                  0xffd0bfa6 },
-            { juce::Slider::textBoxOutlineColourId,               0x00000000 },
-            { juce::Slider::textBoxBackgroundColourId,            0x00000000 },
-            { juce::Slider::textBoxHighlightColourId,             0x59c9783f },
-            { juce::TextButton::buttonColourId,                   0xff24252b },
-            { juce::TextButton::buttonOnColourId,                 0xffc9783f },
-            { juce::TextButton::textColourOffId,                  0xfff3e7d8 },
-            { juce::TextButton::textColourOnId,                   0xfff3e7d8 },
-            { juce::ToggleButton::textColourId,                   0xffd0bfa6 },
-            { juce::ToggleButton::tickColourId,                   0xffc9783f },
-            { juce::ToggleButton::tickDisabledColourId,           0xff6d665e },
-            { juce::ComboBox::backgroundColourId,                 0x00000000 },
-            { juce::ComboBox::outlineColourId,                    0x00000000 },
-            { juce::ComboBox::textColourId,                       0xfff3e7d8 },
-            { juce::ComboBox::arrowColourId,                      0xffd0bfa6 },
-            { juce::ComboBox::buttonColourId,                     0xff24252b },
-            { juce::PopupMenu::backgroundColourId,                0xff18191d },
-            { juce::PopupMenu::textColourId,                      0xfff3e7d8 },
-            { juce::PopupMenu::headerTextColourId,                0xffa09689 },
-            { juce::PopupMenu::highlightedBackgroundColourId,     0xffc9783f },
-            { juce::PopupMenu::highlightedTextColourId,           0xfff3e7d8 },
-            { juce::TextEditor::backgroundColourId,               0xff24252b },
-            { juce::TextEditor::textColourId,                     0xffefe5d8 },
-            { juce::TextEditor::outlineColourId,                  0xff2d2e33 },
-            { juce::TextEditor::focusedOutlineColourId,           0xffc9783f },
-            { juce::TextEditor::highlightColourId,                0x4cc9783f },
-            { juce::CaretComponent::caretColourId,                0xffefe5d8 },
-            { juce::AlertWindow::backgroundColourId,              0xff17181c },
-            { juce::AlertWindow::textColourId,                    0xffefe5d8 },
-            { juce::AlertWindow::outlineColourId,                 0xff2d2e33 },
-            { juce::TooltipWindow::backgroundColourId,            0xff131418 },
-            { juce::TooltipWindow::textColourId,                  0xfff3e7d8 },
-            { juce::TooltipWindow::outlineColourId,               0xff0b0c0f },
-            { juce::ScrollBar::thumbColourId,                     0x996a5d50 },
-            { juce::ListBox::backgroundColourId,                  0xff17181c },
-            { juce::ListBox::outlineColourId,                     0x00000000 },
-            { juce::TabbedButtonBar::tabTextColourId,             0xffa09689 },
-            { juce::TabbedButtonBar::frontTextColourId,           0xffefe5d8 },
-            { juce::TabbedComponent::outlineColourId,             0xff2d2e33 },
-            { juce::GroupComponent::outlineColourId,              0xff2d2e33 },
-            { juce::GroupComponent::textColourId,                 0xffa09689 },
+            { juce::ResizableWindow::backgroundColourId,          colours::windowBackground },
+            { juce::DocumentWindow::textColourId,                 colours::text },
+            { juce::Label::textColourId,                          colours::captionText },
+            { juce::Label::backgroundWhenEditingColourId,         colours::raised },
+            { juce::Label::textWhenEditingColourId,               colours::text },
+            { juce::Label::outlineWhenEditingColourId,            colours::accent },
+            { juce::Slider::rotarySliderFillColourId,             colours::accent },
+            { juce::Slider::rotarySliderOutlineColourId,          colours::track },
+            { juce::Slider::trackColourId,                        colours::accent },
+            { juce::Slider::backgroundColourId,                   colours::well },
+            { juce::Slider::thumbColourId,                        colours::raised },
+            { juce::Slider::textBoxTextColourId,                  colours::captionText },
+            { juce::Slider::textBoxOutlineColourId,               none },
+            { juce::Slider::textBoxBackgroundColourId,            none },
+            { juce::Slider::textBoxHighlightColourId,             colours::accent.withAlpha ((juce::uint8) 0x59) },
+            { juce::TextButton::buttonColourId,                   colours::raised },
+            { juce::TextButton::buttonOnColourId,                 colours::accent },
+            { juce::TextButton::textColourOffId,                  colours::controlText },
+            { juce::TextButton::textColourOnId,                   colours::controlText },
+            { juce::ToggleButton::textColourId,                   colours::captionText },
+            { juce::ToggleButton::tickColourId,                   colours::accent },
+            { juce::ToggleButton::tickDisabledColourId,           colours::disabledInk },
+            { juce::ComboBox::backgroundColourId,                 none },
+            { juce::ComboBox::outlineColourId,                    none },
+            { juce::ComboBox::textColourId,                       colours::controlText },
+            { juce::ComboBox::arrowColourId,                      colours::captionText },
+            { juce::ComboBox::buttonColourId,                     colours::raised },
+            { juce::PopupMenu::backgroundColourId,                colours::menuBackground },
+            { juce::PopupMenu::textColourId,                      colours::controlText },
+            { juce::PopupMenu::headerTextColourId,                colours::headerText },
+            { juce::PopupMenu::highlightedBackgroundColourId,     colours::accent },
+            { juce::PopupMenu::highlightedTextColourId,           colours::controlText },
+            { juce::TextEditor::backgroundColourId,               colours::raised },
+            { juce::TextEditor::textColourId,                     colours::text },
+            { juce::TextEditor::outlineColourId,                  colours::hairline },
+            { juce::TextEditor::focusedOutlineColourId,           colours::accent },
+            { juce::TextEditor::highlightColourId,                colours::accent.withAlpha ((juce::uint8) 0x4c) },
+            { juce::CaretComponent::caretColourId,                colours::text },
+            { juce::AlertWindow::backgroundColourId,              colours::panel },
+            { juce::AlertWindow::textColourId,                    colours::text },
+            { juce::AlertWindow::outlineColourId,                 colours::hairline },
+            { juce::TooltipWindow::backgroundColourId,            colours::tooltipBackground },
+            { juce::TooltipWindow::textColourId,                  colours::controlText },
+            { juce::TooltipWindow::outlineColourId,               colours::deepShadow },
+            { juce::ScrollBar::thumbColourId,                     colours::hoverOutline.withAlpha ((juce::uint8) 0x99) },
+            { juce::ListBox::backgroundColourId,                  colours::panel },
+            { juce::ListBox::outlineColourId,                     none },
+            { juce::TabbedButtonBar::tabTextColourId,             colours::headerText },
+            { juce::TabbedButtonBar::frontTextColourId,           colours::text },
+            { juce::TabbedComponent::outlineColourId,             colours::hairline },
+            { juce::GroupComponent::outlineColourId,              colours::hairline },
+            { juce::GroupComponent::textColourId,                 colours::headerText },
         };
-
-        const juce::Colour comboText { 0xfff3e7d8 };
     }
 
     LookAndFeel::LookAndFeel (juce::Colour accentColour)
@@ -97,7 +98,7 @@ namespace lx
         setColourScheme (kitColourScheme());
 
         for (const auto& entry : colourOverrides)
-            setColour (entry.id, juce::Colour (entry.argb));
+            setColour (entry.id, entry.colour);
     }
 
     LookAndFeel::~LookAndFeel() = default;
@@ -149,7 +150,7 @@ namespace lx
     void LookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
     {
         g.fillAll (findColour (juce::PopupMenu::backgroundColourId));
-        g.setColour (juce::Colour (0xff2d2e33));
+        g.setColour (colours::hairline);
         g.drawRect (0, 0, width, height, 1);
     }
 
@@ -199,7 +200,7 @@ namespace lx
 
         if (dark)
         {
-            auto fill = juce::Colour (0xff24252b);
+            auto fill = colours::raised;
 
             if (isButtonDown)
                 fill = fill.brighter (0.1f);
@@ -217,12 +218,12 @@ namespace lx
             g.setColour (juce::Colours::black.withAlpha (0.32f * alpha));
             g.fillRoundedRectangle (0.5f, 1.5f, bodyWidth, bodyHeight, corner);
 
-            g.setGradientFill (juce::ColourGradient (juce::Colour (isButtonDown ? 0xff131417 : 0xff24252b).withMultipliedAlpha (alpha), 0.0f, 0.5f,
-                                                     juce::Colour (isButtonDown ? 0xff1a1b1f : 0xff18191d).withMultipliedAlpha (alpha), 0.0f, bodyHeight + 0.5f,
+            g.setGradientFill (juce::ColourGradient ((isButtonDown ? colours::comboPressedHead : colours::raised).withMultipliedAlpha (alpha), 0.0f, 0.5f,
+                                                     (isButtonDown ? colours::comboPressedFoot : colours::menuBackground).withMultipliedAlpha (alpha), 0.0f, bodyHeight + 0.5f,
                                                      false));
             g.fillRoundedRectangle (0.5f, 0.5f, bodyWidth, bodyHeight, corner);
 
-            g.setColour ((hovered ? juce::Colour (0xff6a5d50).withAlpha ((juce::uint8) 0xb2) : juce::Colour (0xff3a3a3d))
+            g.setColour ((hovered ? colours::hoverOutline.withAlpha ((juce::uint8) 0xb2) : colours::restingOutline)
                             .withMultipliedAlpha (alpha));
             g.drawRoundedRectangle (1.0f, 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmax (0.0f, bodyHeight - 1.0f), corner, 1.0f);
         }
@@ -237,13 +238,13 @@ namespace lx
             arrow.lineTo (ax, cy + 0.22f * size);
             arrow.lineTo (ax + 0.42f * size, cy - 0.2f * size);
 
-            g.setColour (juce::Colour (dark ? 0xfff3e7d8 : 0xffd0bfa6).withMultipliedAlpha (alpha));
+            g.setColour ((dark ? colours::controlText : colours::captionText).withMultipliedAlpha (alpha));
             g.strokePath (arrow, juce::PathStrokeType (1.25f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         }
 
         if (box.hasKeyboardFocus (true))
         {
-            g.setColour (juce::Colour (0xffc9783f));
+            g.setColour (colours::accent);
             g.drawRoundedRectangle (0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f), corner, 1.2f);
         }
     }
@@ -262,7 +263,7 @@ namespace lx
 
         label.setBounds (centred ? inset + arrowSpace / 2 : inset, 0, width - 2 * inset - arrowSpace, height);
         label.setFont (getComboBoxFont (box));
-        label.setColour (juce::Label::textColourId, comboText);
+        label.setColour (juce::Label::textColourId, colours::controlText);
 
         if (! label.getBorderSize().isEmpty())
         {
@@ -291,7 +292,7 @@ namespace lx
 
         if (isOnDark (label) && ! label.isBeingEdited() && ! label.isColourSpecified (juce::Label::textColourId))
         {
-            g.setColour (comboText.withMultipliedAlpha (disabledAlpha));
+            g.setColour (colours::controlText.withMultipliedAlpha (disabledAlpha));
             g.setFont (getLabelFont (label));
             g.drawFittedText (label.getText(), area, label.getJustificationType(), 1,
                               label.getMinimumHorizontalScale());

@@ -2,6 +2,7 @@
 #include "lx/EmbeddedResources.h"
 #include "lx/FontFallback.h"
 #include "lx/Fonts.h"
+#include "lx/KitColours.h"
 #include "lx/LookAndFeel.h"
 #include "lx/PropertyKeys.h"
 #include "lx/Theme.h"
@@ -10,9 +11,6 @@ namespace lx
 {
     namespace
     {
-        const juce::Colour accentFill { 0xffc9783f };
-        const juce::Colour cream { 0xfff3e7d8 };
-
         float max0 (float v) { return juce::jmax (0.0f, v); }
 
         // Rounded rectangles of one button: the corners on a connected edge stay square.
@@ -54,199 +52,225 @@ namespace lx
             return button.isConnectedOnLeft() || button.isConnectedOnRight()
                 || button.isConnectedOnTop() || button.isConnectedOnBottom();
         }
+
+        // One text button's background: its state and geometry, measured once, and one painter per style.
+        class ButtonBackground
+        {
+        public:
+            ButtonBackground (juce::Graphics& graphics, juce::Button& b, bool isHighlighted, bool isDown)
+                : g (graphics), button (b), highlighted (isHighlighted), down (isDown),
+                  lit ((bool) button.getProperties().getWithDefault (keys::lit, false)),
+                  toggled (button.getToggleState()),
+                  connected (isConnected (button)),
+                  w ((float) button.getWidth()), h ((float) button.getHeight()),
+                  shape { connected ? juce::jmin (0.3f * h, 6.0f) : 0.5f * h,
+                          ! (button.isConnectedOnLeft() || button.isConnectedOnTop()),
+                          ! (button.isConnectedOnRight() || button.isConnectedOnTop()),
+                          ! (button.isConnectedOnLeft() || button.isConnectedOnBottom()),
+                          ! (button.isConnectedOnRight() || button.isConnectedOnBottom()) },
+                  l (max0 (w - 1.0f)), hm (max0 (h - 1.0f)),
+                  bodyH (connected ? hm : max0 (hm - 1.0f)),
+                  body (shape.rounded (0.5f, 0.5f, l, bodyH)),
+                  inner (shape.rounded (1.0f, 1.0f, l - 1.0f, bodyH - 1.0f)),
+                  f (button.isEnabled() ? 1.0f : 0.45f)
+            {
+            }
+
+            void paint (juce::Colour backgroundColour)
+            {
+                const auto onSpecified = button.isColourSpecified (juce::TextButton::buttonOnColourId) && (toggled || lit);
+                const auto offSpecified = button.isColourSpecified (juce::TextButton::buttonColourId) && ! toggled;
+
+                if (isOnDark (button))
+                    paintOnDark();
+                else if (onSpecified || offSpecified)
+                    paintOwnColour (backgroundColour, onSpecified);
+                else if (toggled && ! button.isEnabled())
+                    paintDisabledToggled();
+                else if (toggled)
+                    paintBevelled (highlighted ? colours::toggledHeadHover : colours::toggledHead, colours::toggledFoot);
+                else if (connected)
+                    paintSegment();
+                else if (down)
+                    paintBevelled (colours::pressedHead, colours::raisedFoot);
+                else
+                    paintRaised();
+            }
+
+        private:
+            juce::Graphics& g;
+            juce::Button& button;
+            const bool highlighted, down, lit, toggled, connected;
+            const float w, h;
+            const ButtonShape shape;
+            const float l, hm, bodyH;
+            const juce::Path body, inner;
+            const float f;
+
+            void focusRing()
+            {
+                if (button.hasKeyboardFocus (false))
+                    stroke (g, shape.rounded (0.5f, 0.5f, l, hm), colours::accent, 1.2f);
+            }
+
+            // The body in one colour, darker while down and brighter under the mouse, with an inner edge.
+            void fillFlat (juce::Colour colour, float darkerWhenDown, float brighterWhenHighlighted, juce::Colour edge)
+            {
+                if (down)
+                    colour = colour.darker (darkerWhenDown);
+                else if (highlighted)
+                    colour = colour.brighter (brighterWhenHighlighted);
+
+                g.setColour (colour.withMultipliedAlpha (f));
+                g.fillPath (body);
+                stroke (g, inner, edge, 1.0f);
+            }
+
+            // A flat fill on dark ground, accent when toggled.
+            void paintOnDark()
+            {
+                fillFlat (toggled ? colours::accent : colours::raised, 0.15f, 0.12f,
+                          juce::Colours::white.withAlpha (0.08f * f));
+            }
+
+            // A flat fill in the colour the button was given.
+            void paintOwnColour (juce::Colour backgroundColour, bool onSpecified)
+            {
+                auto colour = backgroundColour;
+
+                if (onSpecified)
+                {
+                    colour = button.findColour (juce::TextButton::buttonOnColourId);
+
+                    if (! toggled)
+                        colour = colour.withAlpha ((juce::uint8) 0x73);
+                }
+
+                if (lit && ! onSpecified)
+                    colour = colour.interpolatedWith (colours::accent, 0.25f);
+
+                fillFlat (colour, 0.12f, 0.08f, juce::Colours::black.withAlpha (0.576f * f));
+                focusRing();
+            }
+
+            void paintDisabledToggled()
+            {
+                const auto area = connected ? juce::Rectangle<float> (0.0f, 0.0f, w, h)
+                                            : juce::Rectangle<float> (0.5f, 0.5f, l, bodyH);
+                g.setColour (colours::well.interpolatedWith (colours::accent, 0.1f));
+                g.fillPath (shape.rounded (area.getX(), area.getY(), area.getWidth(), area.getHeight()));
+                stroke (g, shape.rounded (area.getX() + 0.75f, area.getY() + 0.75f,
+                                          area.getWidth() - 1.5f, area.getHeight() - 1.5f),
+                        colours::accent.withAlpha ((juce::uint8) 0x73), 1.0f);
+                focusRing();
+            }
+
+            // A vertical gradient with a lit (toggled) or shaded (pressed) top: the toggled and pressed buttons.
+            void paintBevelled (juce::Colour top, juce::Colour bottom)
+            {
+                if (! connected)
+                {
+                    g.setColour (juce::Colours::white.withAlpha (0.07f * f));
+                    g.fillPath (shape.rounded (0.5f, 1.5f, l, bodyH));
+                }
+
+                fillGradient (g, body, top.withMultipliedAlpha (f), 0.5f, bottom.withMultipliedAlpha (f), bodyH + 0.5f);
+
+                {
+                    juce::Graphics::ScopedSaveState clipped (g);
+                    g.reduceClipRegion (body);
+
+                    if (toggled)
+                    {
+                        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.22f * f), 0.0f, 0.5f,
+                                                                 juce::Colours::white.withAlpha (0.0f), 0.0f, 0.5f * bodyH + 0.5f, false));
+                        g.fillRect (juce::Rectangle<float> (0.5f, 0.5f, l, max0 (0.5f * bodyH)));
+                        g.setColour (colours::toggledGlint.withAlpha (0.8f * f));
+                        g.fillRect (juce::Rectangle<float> (0.5f, 0.5f, l, 1.0f));
+                    }
+                    else
+                    {
+                        g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.22f * f), 0.0f, 0.5f,
+                                                                 juce::Colours::transparentBlack, 0.0f, 4.5f, false));
+                        g.fillRect (juce::Rectangle<float> (0.5f, 0.5f, l, 4.0f));
+                    }
+                }
+
+                const auto outline = toggled ? colours::toggledOutline.darker (0.25f) : colours::hoverOutline;
+                stroke (g, inner, outline.withMultipliedAlpha (0.8f * f), 1.0f);
+                focusRing();
+            }
+
+            // One segment of a connected row, sunk into the well.
+            void paintSegment()
+            {
+                auto colour = colours::well;
+
+                if (lit)
+                    colour = colour.interpolatedWith (colours::accent, 0.25f);
+
+                if (highlighted)
+                    colour = colour.brighter (0.04f);
+
+                g.setColour (colour.withMultipliedAlpha (f));
+                g.fillPath (shape.rounded (0.0f, 0.0f, w, h));
+                stroke (g, shape.rounded (0.5f, 0.5f, w - 1.0f, h - 1.0f), colours::hairline.withMultipliedAlpha (f), 1.0f);
+
+                {
+                    juce::Graphics::ScopedSaveState clipped (g);
+                    g.reduceClipRegion (shape.rounded (1.0f, 1.0f, w - 2.0f, h - 2.0f));
+                    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.34f * f), 0.0f, 0.0f,
+                                                             juce::Colours::transparentBlack, 0.0f, juce::jmin (0.3f * h, 5.0f), false));
+                    g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
+                }
+
+                focusRing();
+            }
+
+            // The raised button: two soft shadows, a lit top edge and a hairline.
+            void paintRaised()
+            {
+                g.setColour (juce::Colours::black.withAlpha (0.22f * f));
+                g.fillPath (shape.rounded (1.1f, 2.3f, l, bodyH));
+                g.setColour (juce::Colours::black.withAlpha (0.38f * f));
+                g.fillPath (shape.rounded (0.8f, 1.4f, l, bodyH));
+
+                auto top = colours::track, bottom = colours::raisedFoot;
+
+                if (lit)
+                {
+                    top = top.interpolatedWith (colours::amberGlow, 0.3f);
+                    bottom = bottom.interpolatedWith (colours::accent, 0.3f);
+                }
+
+                if (highlighted)
+                {
+                    top = top.brighter (0.03f);
+                    bottom = bottom.brighter (0.03f);
+                }
+
+                fillGradient (g, body, top.withMultipliedAlpha (f), 0.5f, bottom.withMultipliedAlpha (f), bodyH + 0.5f);
+
+                const auto outline = highlighted ? colours::hoverOutline.withAlpha (0.7f) : colours::restingOutline;
+                stroke (g, inner, outline.withMultipliedAlpha (f), 1.0f);
+
+                {
+                    juce::Graphics::ScopedSaveState clipped (g);
+                    g.reduceClipRegion (shape.rounded (1.5f, 1.5f, l - 2.0f, bodyH - 2.0f));
+                    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.1f * f), 0.0f, 0.5f,
+                                                             juce::Colours::white.withAlpha (0.0f), 0.0f, 0.45f * bodyH + 0.5f, false));
+                    g.fillRect (juce::Rectangle<float> (0.5f, 0.5f, l, bodyH));
+                }
+
+                focusRing();
+            }
+        };
     }
 
     void LookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                             bool highlighted, bool down)
     {
-        const auto lit = (bool) button.getProperties().getWithDefault (keys::lit, false);
-        const auto toggled = button.getToggleState();
-        const auto connected = isConnected (button);
-        const auto dark = isOnDark (button);
-        const auto onSpecified = button.isColourSpecified (juce::TextButton::buttonOnColourId) && (toggled || lit);
-        const auto offSpecified = button.isColourSpecified (juce::TextButton::buttonColourId) && ! toggled;
-
-        const auto w = (float) button.getWidth(), h = (float) button.getHeight();
-        const ButtonShape shape { connected ? juce::jmin (0.3f * h, 6.0f) : 0.5f * h,
-                                  ! (button.isConnectedOnLeft() || button.isConnectedOnTop()),
-                                  ! (button.isConnectedOnRight() || button.isConnectedOnTop()),
-                                  ! (button.isConnectedOnLeft() || button.isConnectedOnBottom()),
-                                  ! (button.isConnectedOnRight() || button.isConnectedOnBottom()) };
-
-        const auto l = max0 (w - 1.0f), hm = max0 (h - 1.0f);
-        const auto bodyH = connected ? hm : max0 (hm - 1.0f);
-        const auto body = shape.rounded (0.5f, 0.5f, l, bodyH);
-        const auto inner = shape.rounded (1.0f, 1.0f, l - 1.0f, bodyH - 1.0f);
-        const auto f = button.isEnabled() ? 1.0f : 0.45f;
-
-        const auto focusRing = [&]
-        {
-            if (button.hasKeyboardFocus (false))
-                stroke (g, shape.rounded (0.5f, 0.5f, l, hm), accentFill, 1.2f);
-        };
-
-        const auto gradientRecipe = [&] (juce::Colour top, juce::Colour bottom)
-        {
-            if (! connected)
-            {
-                g.setColour (juce::Colours::white.withAlpha (0.07f * f));
-                g.fillPath (shape.rounded (0.5f, 1.5f, l, bodyH));
-            }
-
-            fillGradient (g, body, top.withMultipliedAlpha (f), 0.5f, bottom.withMultipliedAlpha (f), bodyH + 0.5f);
-
-            {
-                juce::Graphics::ScopedSaveState clipped (g);
-                g.reduceClipRegion (body);
-
-                if (toggled)
-                {
-                    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.22f * f), 0.0f, 0.5f,
-                                                             juce::Colours::white.withAlpha (0.0f), 0.0f, 0.5f * bodyH + 0.5f, false));
-                    g.fillRect (juce::Rectangle<float> (0.5f, 0.5f, l, max0 (0.5f * bodyH)));
-                    g.setColour (juce::Colour (0xfff3c08e).withAlpha (0.8f * f));
-                    g.fillRect (juce::Rectangle<float> (0.5f, 0.5f, l, 1.0f));
-                }
-                else
-                {
-                    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.22f * f), 0.0f, 0.5f,
-                                                             juce::Colours::transparentBlack, 0.0f, 4.5f, false));
-                    g.fillRect (juce::Rectangle<float> (0.5f, 0.5f, l, 4.0f));
-                }
-            }
-
-            const auto outline = toggled ? juce::Colour (0xffb0602c).darker (0.25f) : juce::Colour (0xff6a5d50);
-            stroke (g, inner, outline.withMultipliedAlpha (0.8f * f), 1.0f);
-            focusRing();
-        };
-
-        if (dark)
-        {
-            auto colour = toggled ? accentFill : juce::Colour (0xff24252b);
-
-            if (down)
-                colour = colour.darker (0.15f);
-            else if (highlighted)
-                colour = colour.brighter (0.12f);
-
-            g.setColour (colour.withMultipliedAlpha (f));
-            g.fillPath (body);
-            stroke (g, inner, juce::Colours::white.withAlpha (0.08f * f), 1.0f);
-            return;
-        }
-
-        if (onSpecified || offSpecified)
-        {
-            auto colour = backgroundColour;
-
-            if (onSpecified)
-            {
-                colour = button.findColour (juce::TextButton::buttonOnColourId);
-
-                if (! toggled)
-                    colour = colour.withAlpha ((juce::uint8) 0x73);
-            }
-
-            if (lit && ! onSpecified)
-                colour = colour.interpolatedWith (accentFill, 0.25f);
-
-            if (down)
-                colour = colour.darker (0.12f);
-            else if (highlighted)
-                colour = colour.brighter (0.08f);
-
-            g.setColour (colour.withMultipliedAlpha (f));
-            g.fillPath (body);
-            stroke (g, inner, juce::Colours::black.withAlpha (0.576f * f), 1.0f);
-            focusRing();
-            return;
-        }
-
-        if (toggled)
-        {
-            if (! button.isEnabled())
-            {
-                const auto area = connected ? juce::Rectangle<float> (0.0f, 0.0f, w, h)
-                                            : juce::Rectangle<float> (0.5f, 0.5f, l, bodyH);
-                g.setColour (juce::Colour (0xff0f1013).interpolatedWith (accentFill, 0.1f));
-                g.fillPath (shape.rounded (area.getX(), area.getY(), area.getWidth(), area.getHeight()));
-                stroke (g, shape.rounded (area.getX() + 0.75f, area.getY() + 0.75f,
-                                          area.getWidth() - 1.5f, area.getHeight() - 1.5f),
-                        accentFill.withAlpha ((juce::uint8) 0x73), 1.0f);
-                focusRing();
-                return;
-            }
-
-            gradientRecipe (juce::Colour (highlighted ? 0xffefc497 : 0xffe5b484), juce::Colour (0xff96552d));
-            return;
-        }
-
-        if (connected)
-        {
-            auto colour = juce::Colour (0xff0f1013);
-
-            if (lit)
-                colour = colour.interpolatedWith (accentFill, 0.25f);
-
-            if (highlighted)
-                colour = colour.brighter (0.04f);
-
-            g.setColour (colour.withMultipliedAlpha (f));
-            g.fillPath (shape.rounded (0.0f, 0.0f, w, h));
-            stroke (g, shape.rounded (0.5f, 0.5f, w - 1.0f, h - 1.0f), juce::Colour (0xff2d2e33).withMultipliedAlpha (f), 1.0f);
-
-            {
-                juce::Graphics::ScopedSaveState clipped (g);
-                g.reduceClipRegion (shape.rounded (1.0f, 1.0f, w - 2.0f, h - 2.0f));
-                g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.34f * f), 0.0f, 0.0f,
-                                                         juce::Colours::transparentBlack, 0.0f, juce::jmin (0.3f * h, 5.0f), false));
-                g.fillRect (juce::Rectangle<float> (0.0f, 0.0f, w, h));
-            }
-
-            focusRing();
-            return;
-        }
-
-        if (down)
-        {
-            gradientRecipe (juce::Colour (0xff15161a), juce::Colour (0xff1c1d22));
-            return;
-        }
-
-        // The raised button: two soft shadows, a lit top edge and a hairline.
-        g.setColour (juce::Colours::black.withAlpha (0.22f * f));
-        g.fillPath (shape.rounded (1.1f, 2.3f, l, bodyH));
-        g.setColour (juce::Colours::black.withAlpha (0.38f * f));
-        g.fillPath (shape.rounded (0.8f, 1.4f, l, bodyH));
-
-        auto top = juce::Colour (0xff2a2b31), bottom = juce::Colour (0xff1c1d22);
-
-        if (lit)
-        {
-            top = top.interpolatedWith (juce::Colour (0xffe6a56e), 0.3f);
-            bottom = bottom.interpolatedWith (accentFill, 0.3f);
-        }
-
-        if (highlighted)
-        {
-            top = top.brighter (0.03f);
-            bottom = bottom.brighter (0.03f);
-        }
-
-        fillGradient (g, body, top.withMultipliedAlpha (f), 0.5f, bottom.withMultipliedAlpha (f), bodyH + 0.5f);
-
-        const auto outline = highlighted ? juce::Colour (0xff6a5d50).withAlpha (0.7f) : juce::Colour (0xff3a3a3d);
-        stroke (g, inner, outline.withMultipliedAlpha (f), 1.0f);
-
-        {
-            juce::Graphics::ScopedSaveState clipped (g);
-            g.reduceClipRegion (shape.rounded (1.5f, 1.5f, l - 2.0f, bodyH - 2.0f));
-            g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.1f * f), 0.0f, 0.5f,
-                                                     juce::Colours::white.withAlpha (0.0f), 0.0f, 0.45f * bodyH + 0.5f, false));
-            g.fillRect (juce::Rectangle<float> (0.5f, 0.5f, l, bodyH));
-        }
-
-        focusRing();
+        ButtonBackground (g, button, highlighted, down).paint (backgroundColour);
     }
 
     void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool down)
@@ -264,17 +288,17 @@ namespace lx
             colour = button.findColour (juce::TextButton::textColourOffId);
         else if (lit && button.isColourSpecified (juce::TextButton::buttonOnColourId))
             colour = perceivedBrightness (button.findColour (juce::TextButton::buttonOnColourId)) > 0.55f
-                        ? juce::Colour (0xff111215) : cream;
+                        ? colours::darkInk : colours::controlText;
         else if (dark)
-            colour = cream;
+            colour = colours::controlText;
         else if (toggled)
-            colour = juce::Colour (0xff1c130c);
+            colour = colours::toggledText;
         else
-            colour = cream;
+            colour = colours::controlText;
 
         // A disabled toggled button keeps full alpha on light ground and mutes its text instead.
         if (toggled && ! enabled && ! dark)
-            colour = juce::Colour (0xffa09689);
+            colour = colours::headerText;
         else if (! enabled)
             colour = colour.withMultipliedAlpha (0.5f);
 
@@ -324,13 +348,13 @@ namespace lx
         const juce::Rectangle<float> track (hasText ? 2.0f : (w - trackWidth) / 2.0f, h / 2.0f - k / 2.0f, trackWidth, k);
 
         const auto on = button.isColourSpecified (juce::ToggleButton::tickColourId)
-                            ? button.findColour (juce::ToggleButton::tickColourId) : accentFill;
+                            ? button.findColour (juce::ToggleButton::tickColourId) : colours::accent;
 
-        g.setColour ((toggled ? on : juce::Colour (0xff2a2b31)).withMultipliedAlpha (f));
+        g.setColour ((toggled ? on : colours::track).withMultipliedAlpha (f));
         g.fillRoundedRectangle (track, k / 2.0f);
 
         const auto outline = toggled ? on.darker (0.35f)
-                           : highlighted ? juce::Colour (0xff6a5d50) : juce::Colour (0xff3e3d3c);
+                           : highlighted ? colours::hoverOutline : colours::switchOutline;
         g.setColour (outline.withMultipliedAlpha (f));
         g.drawRoundedRectangle (track.reduced (0.5f), k / 2.0f, 1.0f);
 
@@ -340,13 +364,13 @@ namespace lx
 
         g.setColour (juce::Colours::black.withAlpha (0.8f * f));
         g.fillEllipse (thumb.translated (0.0f, 0.8f));
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2b2c31).withMultipliedAlpha (f), 0.0f, thumb.getY(),
-                                                 juce::Colour (0xff111215).withMultipliedAlpha (f), 0.0f, thumb.getBottom(), false));
+        g.setGradientFill (juce::ColourGradient (colours::thumbHead.withMultipliedAlpha (f), 0.0f, thumb.getY(),
+                                                 colours::darkInk.withMultipliedAlpha (f), 0.0f, thumb.getBottom(), false));
         g.fillEllipse (thumb);
 
         if (button.hasKeyboardFocus (false))
         {
-            g.setColour (accentFill);
+            g.setColour (colours::accent);
             g.drawRoundedRectangle (track.expanded (2.0f), k / 2.0f + 2.0f, 1.0f);
         }
 

@@ -1,5 +1,6 @@
 #include "lx/EmbeddedResources.h"
 #include "lx/Fonts.h"
+#include "lx/KitColours.h"
 #include "lx/KnobRenderer.h"
 #include "lx/LookAndFeel.h"
 #include "lx/PropertyKeys.h"
@@ -9,8 +10,6 @@ namespace lx
 {
     namespace
     {
-        const juce::Colour accentFill { 0xffc9783f };
-
         float max0 (float v) { return juce::jmax (0.0f, v); }
 
         bool isBipolar (const juce::Slider& slider)
@@ -51,7 +50,7 @@ namespace lx
         const auto dark = isOnDark (slider);
         const juce::Rectangle<float> bounds ((float) x, (float) y, (float) width, (float) height);
 
-        g.setColour (juce::Colour (dark ? 0xff24252b : 0xff0f1013));
+        g.setColour (dark ? colours::raised : colours::well);
         g.fillRoundedRectangle (bounds, 4.0f);
 
         const auto filled = style == juce::Slider::LinearBar
@@ -62,11 +61,11 @@ namespace lx
         {
             juce::Graphics::ScopedSaveState clipped (g);
             g.reduceClipRegion (filled.toNearestInt());
-            g.setColour (valueColour (slider, accentFill.withAlpha ((juce::uint8) 0x8c)));
+            g.setColour (valueColour (slider, colours::accent.withAlpha ((juce::uint8) 0x8c)));
             g.fillRoundedRectangle (bounds, 4.0f);
         }
 
-        g.setColour (dark ? juce::Colours::black.withAlpha ((juce::uint8) 0x4c) : juce::Colour (0xff2d2e33));
+        g.setColour (dark ? juce::Colours::black.withAlpha ((juce::uint8) 0x4c) : colours::hairline);
         g.drawRoundedRectangle ((float) x + 0.5f, (float) y + 0.5f, max0 ((float) width - 1.0f),
                                 max0 ((float) height - 1.0f), 4.0f, 1.0f);
     }
@@ -79,7 +78,7 @@ namespace lx
 
         const auto track = horizontal ? juce::Rectangle<float> (fx, fy + fh / 2.0f - 2.0f, fw, 4.0f)
                                       : juce::Rectangle<float> (fx + fw / 2.0f - 2.0f, fy, 4.0f, fh);
-        g.setColour (juce::Colour (0xff2a2b31));
+        g.setColour (colours::track);
         g.fillRoundedRectangle (track, 2.0f);
         g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x40));
         g.drawRoundedRectangle (track, 2.0f, 0.75f);
@@ -89,7 +88,7 @@ namespace lx
                                                : (horizontal ? fx : fy + fh);
         const auto from = juce::jmin (sliderPos, origin), length = std::abs (sliderPos - origin);
 
-        g.setColour (valueColour (slider, accentFill));
+        g.setColour (valueColour (slider, colours::accent));
         g.fillRoundedRectangle (horizontal ? juce::Rectangle<float> (from, track.getY(), length, 4.0f)
                                            : juce::Rectangle<float> (track.getX(), from, 4.0f, length), 2.0f);
 
@@ -99,15 +98,15 @@ namespace lx
 
         g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xb4));
         g.fillRoundedRectangle (thumb.translated (0.0f, 1.0f), 3.0f);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2b2c31), 0.0f, thumb.getY(),
-                                                 juce::Colour (0xff111215), 0.0f, thumb.getBottom(), false));
+        g.setGradientFill (juce::ColourGradient (colours::thumbHead, 0.0f, thumb.getY(),
+                                                 colours::darkInk, 0.0f, thumb.getBottom(), false));
         g.fillRoundedRectangle (thumb, 3.0f);
-        g.setColour (juce::Colour (slider.isMouseOverOrDragging() ? 0xff6a5d50 : 0xff55504a));
+        g.setColour (slider.isMouseOverOrDragging() ? colours::hoverOutline : colours::thumbOutline);
         g.drawRoundedRectangle (thumb.reduced (0.5f), 3.0f, 1.0f);
 
         if (slider.hasKeyboardFocus (true))
         {
-            g.setColour (accentFill);
+            g.setColour (colours::accent);
             g.drawRoundedRectangle (thumb.expanded (1.5f), 3.5f, 1.0f);
         }
     }
@@ -139,7 +138,7 @@ namespace lx
         label->setFont (makeFont (monoRegularTypeface(), 12.5f, 0));
         label->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
         label->setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
-        label->setColour (juce::Label::outlineWhenEditingColourId, accentFill);
+        label->setColour (juce::Label::outlineWhenEditingColourId, colours::accent);
         return label;
     }
 

@@ -2,6 +2,7 @@
 #include "lx/EmbeddedResources.h"
 #include "lx/FontFallback.h"
 #include "lx/Fonts.h"
+#include "lx/KitColours.h"
 
 #include <cmath>
 
@@ -9,7 +10,9 @@ namespace lx
 {
     namespace
     {
-        juce::Colour argb (juce::uint32 value) { return juce::Colour (value); }
+        juce::Colour white (juce::uint8 alpha)  { return juce::Colours::white.withAlpha (alpha); }
+        juce::Colour black (juce::uint8 alpha)  { return juce::Colours::black.withAlpha (alpha); }
+        juce::Colour amber (juce::uint8 alpha)  { return colours::amberGlow.withAlpha (alpha); }
 
         void fillVertical (juce::Graphics& g, juce::Rectangle<float> band, juce::Colour top, juce::Colour bottom)
         {
@@ -67,22 +70,22 @@ namespace lx
         }
 
         const auto body = roundedOutline (area, 9.0f * s);
-        g.setGradientFill (juce::ColourGradient (argb (0xe01d1c1f), 0.0f, y, argb (0xf0151417), 0.0f, y + h, false));
+        g.setGradientFill (juce::ColourGradient (colours::panelHead, 0.0f, y, colours::panelFoot, 0.0f, y + h, false));
         g.fillPath (body);
 
         {
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (body);
-            fillVertical (g, { x, y, w, 26.0f * s }, argb (0x0bffffff), argb (0x00ffffff));
+            fillVertical (g, { x, y, w, 26.0f * s }, white (0x0b), white (0x00));
         }
 
         const auto t = juce::jmax (0.75f * s, 1.0f / physicalPixelScale (g));
-        g.setColour (argb (0x11ffffff));
+        g.setColour (white (0x11));
         g.drawRoundedRectangle (insetClamped (area, t / 2.0f), 9.0f * s, t);
 
-        juce::ColourGradient glint (argb (0x00e6a56e), x + 9.0f * s, 0.0f, argb (0x00e6a56e), x + w - 9.0f * s, 0.0f, false);
-        glint.addColour (0.3, argb (0x33e6a56e));
-        glint.addColour (0.7, argb (0x14e6a56e));
+        juce::ColourGradient glint (amber (0x00), x + 9.0f * s, 0.0f, amber (0x00), x + w - 9.0f * s, 0.0f, false);
+        glint.addColour (0.3, amber (0x33));
+        glint.addColour (0.7, amber (0x14));
         g.setGradientFill (glint);
         g.fillRect (juce::Rectangle<float> (x + 9.0f * s, y, juce::jmax (0.0f, w - 18.0f * s), t));
 
@@ -100,26 +103,26 @@ namespace lx
             const auto t = lineThickness (g, s);
             const auto outline = roundedOutline (area, 5.0f * s);
 
-            g.setColour (argb (0xff0f1013));
+            g.setColour (colours::well);
             g.fillPath (outline);
 
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (outline);
-            fillVertical (g, { x, y, w, 3.5f * s }, argb (0x83000000), argb (0x00000000));
-            g.setColour (argb (0xff2d2e33));
+            fillVertical (g, { x, y, w, 3.5f * s }, black (0x83), black (0x00));
+            g.setColour (colours::hairline);
             g.drawRoundedRectangle (insetClamped (area, t / 2.0f), 5.0f * s, t);
             return;
         }
 
         const auto outline = roundedOutline (area, 8.0f * s);
-        g.setGradientFill (juce::ColourGradient (argb (0xff0d1013), 0.0f, y, argb (0xff101215), 0.0f, y + h, false));
+        g.setGradientFill (juce::ColourGradient (colours::screenHead, 0.0f, y, colours::screenFoot, 0.0f, y + h, false));
         g.fillPath (outline);
 
         {
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (outline);
-            fillVertical (g, { x, y, w, 10.0f * s }, argb (0xa6000000), argb (0x00000000));
-            g.setColour (argb (0x21e6a56e));
+            fillVertical (g, { x, y, w, 10.0f * s }, black (0xa6), black (0x00));
+            g.setColour (amber (0x21));
             g.fillRect (juce::Rectangle<float> (x + 8.0f * s, y + 3.0f * s, juce::jmax (0.0f, w - 16.0f * s), juce::jmax (0.75f * s, 1.0f)));
         }
 
@@ -127,26 +130,26 @@ namespace lx
             juce::Graphics::ScopedSaveState state (g);
             g.reduceClipRegion (outline);
             const auto sw = juce::jmin (0.2f * w, 18.0f * s);
-            g.setGradientFill (juce::ColourGradient (argb (0x73000000), x, 0.0f, argb (0x00000000), x + sw, 0.0f, false));
+            g.setGradientFill (juce::ColourGradient (black (0x73), x, 0.0f, black (0x00), x + sw, 0.0f, false));
             g.fillRect (juce::Rectangle<float> (x, y, sw, h));
-            g.setGradientFill (juce::ColourGradient (argb (0x73000000), x + w, 0.0f, argb (0x00000000), x + w - sw, 0.0f, false));
+            g.setGradientFill (juce::ColourGradient (black (0x73), x + w, 0.0f, black (0x00), x + w - sw, 0.0f, false));
             g.fillRect (juce::Rectangle<float> (x + w - sw, y, sw, h));
-            fillVertical (g, { x, y, w, 0.34f * h }, argb (0x09ffffff), argb (0x00ffffff));
+            fillVertical (g, { x, y, w, 0.34f * h }, white (0x09), white (0x00));
         }
 
         const auto t = juce::jmax (0.75f * s, 1.0f / physicalPixelScale (g));
-        g.setColour (argb (0xcc000000));
+        g.setColour (black (0xcc));
         g.drawRoundedRectangle (area.expanded (t / 2.0f), 8.0f * s + t / 2.0f, 1.5f * t);
-        g.setColour (argb (0x1fe6a56e));
+        g.setColour (amber (0x1f));
         g.drawRoundedRectangle (insetClamped (area, t / 2.0f), 8.0f * s, t);
-        g.setColour (argb (0x12ffffff));
+        g.setColour (white (0x12));
         g.drawLine (x + 8.0f * s, y + h + 1.5f * t, x + w - 8.0f * s, y + h + 1.5f * t, t);
     }
 
     void drawFittedCaption (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& text,
                             float s, juce::Justification justification, int style)
     {
-        g.setColour (style == 1 ? argb (0xffcbb89f) : argb (0xffa09689));
+        g.setColour (style == 1 ? colours::screenCaption : colours::headerText);
 
         const auto upper = text.toUpperCase();
         g.setFont (fittedCaptionFont (upper, area.getWidth(), s));

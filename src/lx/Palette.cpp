@@ -1,4 +1,5 @@
 #include "lx/Palette.h"
+#include "lx/KitColours.h"
 
 #include <array>
 
@@ -6,8 +7,8 @@ namespace lx
 {
     Palette darkPalette()
     {
-        return { juce::Colour (0xff0c0d10), juce::Colour (0xff17181c), juce::Colour (0xff24252b),
-                 juce::Colour (0xff2e2f35), juce::Colour (0xffefe5d8), juce::Colour (0xff9b8f81) };
+        return { colours::windowBackground, colours::panel, colours::raised,
+                 colours::outline, colours::text, colours::mutedText };
     }
 
     juce::Colour layerColour (int index)

@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "lx/ChoiceButtons.h"
+#include "lx/ComboBox.h"
 #include "lx/EmbeddedResources.h"
 #include "lx/Fonts.h"
 #include "lx/HelpBar.h"
 #include "lx/IconButton.h"
+#include "lx/KitColours.h"
 #include "lx/Painters.h"
 #include "lx/Palette.h"
 #include "lx/PropertyKeys.h"
@@ -72,7 +74,7 @@ namespace lx
 
         if (makesComboBox (item))
         {
-            auto box = std::make_unique<juce::ComboBox>();
+            auto box = std::make_unique<ComboBox>();
             box->addItemList (item.choices, 1);
             box->setTextWhenNothingSelected (item.text);
             box->getProperties().set (keys::boxed, true);
@@ -105,7 +107,7 @@ namespace lx
                 auto badge = std::make_unique<juce::Label> (juce::String(), item.text);
                 badge->setJustificationType (juce::Justification::centred);
                 badge->setColour (juce::Label::backgroundColourId, background);
-                badge->setColour (juce::Label::textColourId, juce::Colour (perceivedBrightness (background) > 0.55f ? 0xff111215 : 0xfff3e7d8));
+                badge->setColour (juce::Label::textColourId, perceivedBrightness (background) > 0.55f ? colours::darkInk : colours::controlText);
                 badge->setInterceptsMouseClicks (false, false);
                 return badge;
             }
@@ -188,7 +190,7 @@ namespace lx
 
         if (dragHover)
         {
-            g.setColour (juce::Colour (0xffa596d6));
+            g.setColour (layerColour (0));
             g.drawRoundedRectangle (u, u, juce::jmax (0.0f, w - 2.0f * u), juce::jmax (0.0f, h - 2.0f * u), 4.0f * u, 1.5f * u);
         }
     }

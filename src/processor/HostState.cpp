@@ -18,6 +18,7 @@ namespace
     const juce::Identifier valueProperty ("value");
     const juce::Identifier pathProperty ("path");
     const juce::Identifier rateProperty ("lx_rate");
+    const juce::Identifier programProperty ("program");   // on the root, in hosts' blocks only
 
     juce::Identifier envelopeKey (int envelope)   { return "env" + juce::String (envelope + 1); }
     juce::Identifier layerKey (int layer)         { return "layer" + juce::String (layer + 1); }
@@ -51,6 +52,18 @@ namespace
         child.setProperty (valueProperty, juce::jlimit ((double) range.start, (double) range.end, number), nullptr);
     }
 
+
+    // The program a host's block names, when it names one of the programs as a plain number.
+    std::optional<int> storedProgram (const juce::ValueTree& tree, int numPrograms)
+    {
+        const auto text = tree.getProperty (programProperty).toString();
+        const int number = text.getIntValue();
+
+        if (text != juce::String (number) || number < 0 || number >= numPrograms)
+            return {};
+
+        return number;
+    }
 
     // The XML text of a host block as the framework's reader takes it (nothing when its header
     // refuses the block), checked before it reaches the framework: it must be whole UTF-8, since
@@ -132,10 +145,16 @@ juce::ValueTree VelvaraProcessor::buildState()
 
 void VelvaraProcessor::applyState (const juce::ValueTree& tree)
 {
+    restoreState (tree, {});
+}
+
+void VelvaraProcessor::restoreState (const juce::ValueTree& tree, std::optional<int> program)
+{
     if (! tree.isValid() || ! tree.hasType (apvts.state.getType()))
         return;
 
     auto copy = tree.createCopy();
+    copy.removeProperty (programProperty, nullptr);
     const auto shapes = copy.getChildWithName (shapesType);
     const auto sampleList = copy.getChildWithName (samplesType);
     removeChildrenOfType (copy, shapesType);
@@ -230,6 +249,10 @@ void VelvaraProcessor::applyState (const juce::ValueTree& tree)
         publishSample (layer, std::move (sample.record));
     }
 
+    // Before the generation moves, so that an editor refreshing on it shows this program.
+    if (program.has_value())
+        currentProgram = *program;
+
     ++stateGeneration;
 }
 
@@ -263,7 +286,18 @@ VelvaraProcessor::IncomingSample VelvaraProcessor::readIncomingSample (int layer
 
 void VelvaraProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (const auto xml = buildState().createXml())
+    // A host's copy names the current program too: a host that selects that program again after
+    // restoring it (some do) then finds it current, and nothing loads over the restored values.
+    // Preset files leave it out; loading one keeps the current program.
+    const auto state = [this]
+    {
+        const std::scoped_lock lock (stateCallLock);
+        auto tree = buildState();
+        tree.setProperty (programProperty, getCurrentProgram(), nullptr);
+        return tree;
+    }();
+
+    if (const auto xml = state.createXml())
         copyXmlToBinary (*xml, destData);
 }
 
@@ -275,5 +309,8 @@ void VelvaraProcessor::setStateInformation (const void* data, int sizeInBytes)
     // The framework's reader refuses 8 bytes or fewer, a wrong magic and a length that is zero or
     // negative, and reads no further than the data present.
     if (const auto xml = getXmlFromBinary (data, sizeInBytes))
-        applyState (juce::ValueTree::fromXml (*xml));
+    {
+        const auto tree = juce::ValueTree::fromXml (*xml);
+        restoreState (tree, storedProgram (tree, getNumPrograms()));
+    }
 }

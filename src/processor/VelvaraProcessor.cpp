@@ -126,11 +126,22 @@ void VelvaraProcessor::setCurrentProgram (int index)
     if (index < 0 || index >= getNumPrograms())
         return;
 
-    // The depths go with the program: a host's save in between would catch neither.
-    const std::scoped_lock lock (stateCallLock);
-    currentProgram = index;
-    varyModel.loadState ({});
-    loadProgram (index);
+    {
+        // The depths go with the program: a host's save in between would catch neither.
+        const std::scoped_lock lock (stateCallLock);
+        currentProgram = index;
+        varyModel.loadState ({});
+        loadProgram (index);
+    }
+
+    // Moves the host's program display to this program when it shows another (the editor chose
+    // it). While the host's own call selects it, the display still shows the old one, so the host
+    // is also asked to read every value again. Away from the message thread the framework's VST3
+    // client would only queue the notice as a late output change; it goes through there instead.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    else
+        programNotice.send();
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_dsp/juce_dsp.h>
@@ -16,6 +17,7 @@
 #include "engine/Voice.h"
 #include "lx/VaryModel.h"
 #include "processor/ParameterIds.h"
+#include "processor/ProgramNotice.h"
 #include "processor/RetiredSamples.h"
 
 namespace velvara { struct SnapshotBuffer; }
@@ -186,6 +188,9 @@ private:
 
     IncomingSample readIncomingSample (int layer, const juce::String& path);
 
+    // applyState, and for a host's block also the program it names (made current, not loaded).
+    void restoreState (const juce::ValueTree& tree, std::optional<int> program);
+
     // Whole-state operations (save, restore, program, randomise) come from the host's threads and
     // the editor at once; one at a time, so that a save never catches half of a restore or a
     // program. Recursive: a program change loads its program under the same lock. Never taken on
@@ -208,6 +213,9 @@ private:
     std::array<std::array<float, 20>, 4> layerCellDefaults {};
     std::array<float, 17> globalCellDefaults {};
     std::array<float, 4> envelopeCellDefaults {}; // by EnvelopeField, alike for all eight
+
+    // Last, so that it goes first: a notice still being sent ends before any parameter goes.
+    velvara::ProgramNotice programNotice { *this, stateCallLock };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelvaraProcessor)
 };

@@ -58,19 +58,15 @@ namespace velvara::ui
         repaint();
     }
 
-    void Dial::paint (juce::Graphics& g)
+    lx::KnobState Dial::knobState (bool& showsPreview)
     {
         const auto pos = (float) valueToProportionOfLength (getValue());
         const auto rotary = getRotaryParameters();
-        const auto start = rotary.startAngleRadians;
-        const auto end = rotary.endAngleRadians;
 
-        auto state = lx::readKnobState (*this, pos, start, end);
+        auto state = lx::readKnobState (*this, pos, rotary.startAngleRadians, rotary.endAngleRadians);
         state.enabled = state.enabled && active;
 
-        const bool showPreview = preview.active && active;
-
-        if (showPreview)
+        if (preview.active && active)
         {
             lx::KnobModulation modulation;
             modulation.depth = 0.0f;
@@ -85,24 +81,71 @@ namespace velvara::ui
             state.modulation = modulation;
         }
 
+        showsPreview = preview.active && state.enabled;
+        return state;
+    }
+
+    // The arc from the value to the modulated value now, and the dot where it ends.
+    void Dial::paintPreview (juce::Graphics& g, const lx::KnobState& state)
+    {
         const auto w = (float) getWidth(), h = (float) getHeight();
-        lx::drawKnob (g, { 0.0f, 0.0f, w, h }, state, role);
+        const auto unit = juce::jmin (w, h) / 60.0f;
+        const juce::Point<float> centre (w / 2.0f, h / 2.0f);
+        const auto range = state.endAngle - state.startAngle;
+        const auto valueAngle = state.startAngle + range * state.value;
+        const auto previewAngle = state.startAngle + range * juce::jlimit (0.0f, 1.0f, preview.value);
 
-        if (showPreview && state.enabled)
+        lx::strokeValueArc (g, centre, previewRadius * unit, previewThickness * unit,
+                            valueAngle, previewAngle, modulationGreen, 1.0f);
+
+        const auto dot = centre.getPointOnCircumference (previewRadius * unit, previewAngle);
+        const auto d = previewDotDiameter * unit;
+        g.setColour (previewDot);
+        g.fillEllipse (dot.x - d / 2.0f, dot.y - d / 2.0f, d, d);
+    }
+
+    void Dial::paint (juce::Graphics& g)
+    {
+        bool showsPreview = false;
+        const auto state = knobState (showsPreview);
+        const auto area = getLocalBounds().toFloat();
+
+        // A knob without a moving preview repaints only when it is touched: no picture to keep.
+        if (! showsPreview)
         {
-            const auto unit = juce::jmin (w, h) / 60.0f;
-            const juce::Point<float> centre (w / 2.0f, h / 2.0f);
-            const auto valueAngle = start + (end - start) * pos;
-            const auto previewAngle = start + (end - start) * juce::jlimit (0.0f, 1.0f, preview.value);
-
-            lx::strokeValueArc (g, centre, previewRadius * unit, previewThickness * unit,
-                                valueAngle, previewAngle, modulationGreen, 1.0f);
-
-            const auto dot = centre.getPointOnCircumference (previewRadius * unit, previewAngle);
-            const auto d = previewDotDiameter * unit;
-            g.setColour (previewDot);
-            g.fillEllipse (dot.x - d / 2.0f, dot.y - d / 2.0f, d, d);
+            stillLayer.release();
+            lx::drawKnob (g, area, state, role);
+            return;
         }
+
+        // The picture leaves out what the preview moves and the focus ring drawn over it.
+        auto still = state;
+        still.focused = false;
+        still.modulation->position = 0.0f;
+
+        if (still != stillState)
+        {
+            stillState = still;
+            stillLayer.invalidate();
+        }
+
+        stillLayer.draw (g, getLocalBounds(), [&] (juce::Graphics& layer)
+        {
+            lx::drawKnob (layer, area, still, role, lx::KnobParts::still);
+        });
+
+        lx::drawKnob (g, area, state, role, lx::KnobParts::moving);
+        paintPreview (g, state);
+    }
+
+    void Dial::paintDirect (juce::Graphics& g)
+    {
+        bool showsPreview = false;
+        const auto state = knobState (showsPreview);
+        lx::drawKnob (g, getLocalBounds().toFloat(), state, role);
+
+        if (showsPreview)
+            paintPreview (g, state);
     }
 
     juce::String Dial::valueTextForProportion (float normalised) const

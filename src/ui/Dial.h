@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "lx/CachedLayer.h"
+#include "lx/KnobRenderer.h"
 #include "lx/VarySlider.h"
 
 namespace velvara::ui
@@ -32,8 +34,16 @@ namespace velvara::ui
         void setModulationPreview (const ModulationPreview& newPreview);
         const ModulationPreview& getModulationPreview() const noexcept   { return preview; }
 
+        // While a preview shows, the knob's still parts come from a picture and only the marker,
+        // the preview's arc and dot (and a focus ring) are drawn on each repaint.
         void paint (juce::Graphics&) override;
         juce::String getTooltip() override;
+
+        // The same picture drawn without the cached layer: what paint must match.
+        void paintDirect (juce::Graphics&);
+
+        // The picture of the still parts, for tests.
+        const lx::CachedLayer& getStillLayer() const noexcept    { return stillLayer; }
 
         juce::RangedAudioParameter* parameter;
         ModulationPreview preview;
@@ -47,6 +57,13 @@ namespace velvara::ui
         juce::String currentValueText() const;
 
     private:
+        // The renderer's state for this dial now, and whether the preview is drawn.
+        lx::KnobState knobState (bool& showsPreview);
+        void paintPreview (juce::Graphics&, const lx::KnobState&);
+
+        lx::CachedLayer stillLayer;
+        lx::KnobState stillState;       // what the picture shows
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Dial)
     };
 }

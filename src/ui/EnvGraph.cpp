@@ -1,5 +1,6 @@
 #include "ui/EnvGraph.h"
 
+#include <cmath>
 #include "lx/Theme.h"
 #include "processor/VelvaraProcessor.h"
 
@@ -48,6 +49,7 @@ namespace velvara::ui
 
     void EnvGraph::changed()
     {
+        stillLayer.invalidate();
         repaint();
 
         if (onChange != nullptr)
@@ -78,8 +80,26 @@ namespace velvara::ui
         if (phase == playhead)
             return;
 
+        // Only where the playhead was and where it is now.
+        if (playhead.has_value())
+            repaint (playheadBounds (*playhead));
+
         playhead = phase;
-        repaint();
+
+        if (playhead.has_value())
+            repaint (playheadBounds (*playhead));
+    }
+
+    juce::Rectangle<int> EnvGraph::playheadBounds (float phase) const
+    {
+        const auto plot = plotArea();
+
+        if (! std::isfinite (phase))
+            return getLocalBounds();
+
+        // The line, and the dot anywhere along it, with a pixel of edge.
+        const auto x = left + plot.getWidth() * phase;
+        return juce::Rectangle<float> (x - 3.5f, top - 3.5f, 7.0f, plot.getHeight() + 7.0f).getSmallestIntegerContainer();
     }
 
     //==============================================================================
@@ -172,7 +192,7 @@ namespace velvara::ui
     }
 
     //==============================================================================
-    void EnvGraph::paint (juce::Graphics& g)
+    void EnvGraph::paintStill (juce::Graphics& g)
     {
         const auto plot = plotArea();
         const auto pw = plot.getWidth(), ph = plot.getHeight();
@@ -221,16 +241,35 @@ namespace velvara::ui
 
         for (int i = 0; i < count; ++i)
             g.fillEllipse (juce::Rectangle<float> (7.0f, 7.0f).withCentre (toPixel (shape.points[(size_t) i])));
+    }
 
-        if (playhead.has_value())
-        {
-            const auto phase = *playhead;
-            const auto v = shape.valueAt (phase);
-            const auto x = left + pw * phase;
-            g.setColour (juce::Colour (0x61c9a0d8));
-            g.drawLine (x, top, x, top + ph, 1.0f);
-            g.setColour (juce::Colour (0xffeccfa6));
-            g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre ({ x, top + ph - ph * v }));
-        }
+    void EnvGraph::paintPlayhead (juce::Graphics& g)
+    {
+        if (! playhead.has_value() || shape.validCount() == 0)
+            return;
+
+        const auto plot = plotArea();
+        const auto pw = plot.getWidth(), ph = plot.getHeight();
+        const auto phase = *playhead;
+        const auto v = shape.valueAt (phase);
+        const auto x = left + pw * phase;
+        g.setColour (juce::Colour (0x61c9a0d8));
+        g.drawLine (x, top, x, top + ph, 1.0f);
+        g.setColour (juce::Colour (0xffeccfa6));
+        g.fillEllipse (juce::Rectangle<float> (5.0f, 5.0f).withCentre ({ x, top + ph - ph * v }));
+    }
+
+    // Everything but the playhead comes from the still layer, painted again only when the curve,
+    // the envelope, the size or the scale changes.
+    void EnvGraph::paint (juce::Graphics& g)
+    {
+        stillLayer.draw (g, getLocalBounds(), [this] (juce::Graphics& layer) { paintStill (layer); });
+        paintPlayhead (g);
+    }
+
+    void EnvGraph::paintDirect (juce::Graphics& g)
+    {
+        paintStill (g);
+        paintPlayhead (g);
     }
 }

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/Shape.h"
+#include "lx/CachedLayer.h"
 
 class VelvaraProcessor;
 
@@ -47,14 +48,26 @@ namespace velvara::ui
 
         static constexpr float hitRadius = 8.0f;
 
+        // The area the playhead covers at a phase.
+        juce::Rectangle<int> playheadBounds (float phase) const;
+
+        // The same picture drawn without the cached layer: what paint must match.
+        void paintDirect (juce::Graphics&);
+
+        // The picture of the still parts, for tests.
+        const lx::CachedLayer& getStillLayer() const noexcept    { return stillLayer; }
+
     private:
         void changed();
+        void paintStill (juce::Graphics&);
+        void paintPlayhead (juce::Graphics&);
 
         VelvaraProcessor& processor;
         velvara::Shape shape;
         std::optional<float> playhead;
         int envelope = 0;
         int selected = -1;
+        lx::CachedLayer stillLayer;     // surface, title, grid and curve
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EnvGraph)
     };

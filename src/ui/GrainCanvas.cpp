@@ -56,9 +56,12 @@ namespace velvara::ui
                     return;
                 }
 
-                lowAlpha = (low & 255) == 0 ? 0 : 255 - (low & 255);
+                // Whole pixels start after a partly covered one even when its alpha comes to 0
+                // (an edge 255/256 into it): the renderer then draws nothing there.
+                const auto fullFirst = (low & 255) == 0;
+                lowAlpha = fullFirst ? 0 : 255 - (low & 255);
                 totalLow = low >> 8;
-                low = lowAlpha == 0 ? totalLow : totalLow + 1;
+                low = fullFirst ? totalLow : totalLow + 1;
                 highAlpha = high & 255;
                 high >>= 8;
                 totalHigh = high + (highAlpha != 0 ? 1 : 0);

@@ -5,16 +5,13 @@
 #include "lx/EmbeddedResources.h"
 #include "lx/Theme.h"
 #include "processor/VelvaraProcessor.h"
+#include "ui/EditorColours.h"
 #include "ui/LayerChip.h"
 
 namespace velvara::ui
 {
     namespace
     {
-        const juce::Colour light (0xfff3e7d8);
-        const juce::Colour muted (0xffa09689);
-        const juce::Colour caption (0xffd0bfa6);
-
         const juce::Rectangle<float> titleStrip   { 24.0f, 44.0f, 1200.0f, 24.0f };
         const juce::Rectangle<float> statusStrip  { 12.0f, 44.0f, 1180.0f, 24.0f };
         const juce::Rectangle<float> description  { 24.0f, 68.0f, 1200.0f, 26.0f };
@@ -189,13 +186,13 @@ namespace velvara::ui
         switch (swatch)
         {
             case readWindow:
-                g.setColour (caption.withAlpha ((juce::uint8) 89));
+                g.setColour (colours::captionText.withAlpha ((juce::uint8) 89));
                 g.fillRect (x, 102.5f, 18.0f, 7.0f);
                 x += 24.0f;
                 break;
 
             case playhead:
-                g.setColour (light);
+                g.setColour (colours::valueText);
                 g.fillEllipse (x, 103.0f, 6.0f, 6.0f);
                 x += 12.0f;
                 break;
@@ -207,7 +204,7 @@ namespace velvara::ui
                 break;
 
             case scanCentre:
-                g.setColour (light.withAlpha ((juce::uint8) 153));
+                g.setColour (colours::valueText.withAlpha ((juce::uint8) 153));
                 for (int j = 0; j < 3; ++j)
                     g.fillRect (x, 100.0f + 4.5f * (float) j, 1.0f, 2.5f);
                 x += 8.0f;
@@ -218,7 +215,7 @@ namespace velvara::ui
         }
 
         const float w = archivo (11.0f).getStringWidthFloat (text) + 2.0f;
-        lx::drawText (g, text, { x, legendTop, w, 24.0f }, juce::Justification::centredLeft, muted, 11.0f);
+        lx::drawText (g, text, { x, legendTop, w, 24.0f }, juce::Justification::centredLeft, colours::legendText, 11.0f);
         return x + w + 22.0f;
     }
 
@@ -228,7 +225,7 @@ namespace velvara::ui
 
         drawLayerChip (g, { 24.0f, rowY + 4.0f, 20.0f, 16.0f }, layer);
 
-        g.setColour (light);
+        g.setColour (colours::valueText);
         g.setFont (archivo (12.0f));
         g.drawText ("Layer " + juce::String::charToString ((juce::juce_wchar) ('A' + layer)),
                     juce::Rectangle<float> (52.0f, rowY + 2.0f, 110.0f, 20.0f), juce::Justification::centredLeft, true);
@@ -243,9 +240,9 @@ namespace velvara::ui
         g.setFont (countFont);
         g.drawText (lines[0], juce::Rectangle<float> (24.0f, rowY + 26.0f, w + 2.0f, 24.0f), juce::Justification::centredLeft, false);
 
-        lx::drawText (g, "active grains", { w + 30.0f, rowY + 28.0f, 100.0f, 22.0f }, juce::Justification::centredLeft, caption, 11.0f);
+        lx::drawText (g, "active grains", { w + 30.0f, rowY + 28.0f, 100.0f, 22.0f }, juce::Justification::centredLeft, colours::captionText, 11.0f);
 
-        g.setColour (muted);
+        g.setColour (colours::legendText);
         g.setFont (archivo (10.5f));
         for (int j = 1; j <= 3; ++j)
             g.drawText (lines[j], juce::Rectangle<float> (24.0f, rowY + 38.0f + 15.0f * (float) j, 150.0f, 14.0f),
@@ -271,10 +268,10 @@ namespace velvara::ui
 
         lx::drawPanel (g, panelBounds(), {}, 1.0f);
         lx::drawFittedCaption (g, titleStrip, "Grain motion", 1.0f, juce::Justification::centredLeft, 1);
-        lx::drawText (g, status, statusStrip, juce::Justification::centredRight, feed.live ? light : muted, 12.0f);
+        lx::drawText (g, status, statusStrip, juce::Justification::centredRight, feed.live ? colours::valueText : colours::legendText, 12.0f);
         lx::drawText (g, "Grains read by the audio engine across the four sources: read window, playhead, direction, "
                          "pitch travel and stereo pan.",
-                      description, juce::Justification::centredLeft, caption, 12.0f);
+                      description, juce::Justification::centredLeft, colours::captionText, 12.0f);
 
         float x = 24.0f;
         x = legendItem (g, x, "Read window", readWindow);
@@ -288,12 +285,12 @@ namespace velvara::ui
         for (int i = 0; i < 4; ++i)
             paintRow (g, i);
 
-        g.setColour (muted);
+        g.setColour (colours::legendText);
         g.setFont (archivo (11.0f));
         g.drawText (feed.live ? "Live: every grain the engine is playing, refreshed about 60 times per second."
                               : "The audio engine is not processing: start playback or play notes in the host to see the grains.",
                     footer, juce::Justification::centredLeft, true);
-        g.setColour (caption);
+        g.setColour (colours::captionText);
         g.drawText (morphText, footer, juce::Justification::centredRight, true);
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/MorphPad.h"
 
 #include <cmath>
+#include <utility>
 #include "lx/ImageCache.h"
 #include "lx/Theme.h"
 #include "processor/VelvaraProcessor.h"
@@ -48,7 +49,7 @@ namespace velvara::ui
 
     void MorphPad::changed()
     {
-        repaint();
+        stillChanged();
 
         if (onChange != nullptr)
             onChange();
@@ -66,28 +67,93 @@ namespace velvara::ui
         changed();
     }
 
+    namespace
+    {
+        // The alpha level of a corner's glow at a layer weight, as the glow's colour takes it.
+        juce::uint8 glowLevelOf (float weight)
+        {
+            const auto w = std::isfinite (weight) ? juce::jlimit (0.0f, 1.0f, weight) : 0.0f;
+            return juce::Colours::black.withAlpha (std::sqrt (w) * 0.16f).getAlpha();
+        }
+
+        int largestStep (const std::array<juce::uint8, 4>& a, const std::array<juce::uint8, 4>& b)
+        {
+            int step = 0;
+
+            for (size_t i = 0; i < a.size(); ++i)
+                step = juce::jmax (step, std::abs ((int) a[i] - (int) b[i]));
+
+            return step;
+        }
+    }
+
     void MorphPad::refresh (bool isPlaying)
     {
         const float x = processor.liveMorph[0].load (std::memory_order_relaxed);
         const float y = processor.liveMorph[1].load (std::memory_order_relaxed);
         std::array<float, 4> w {};
+        std::array<juce::uint8, 4> levels {};
 
         for (size_t i = 0; i < w.size(); ++i)
+        {
             w[i] = processor.liveLayerWeight[i].load (std::memory_order_relaxed);
+            levels[i] = glowLevelOf (w[i]);
+        }
 
         const bool on = processor.apvts.getRawParameterValue ("path_on")->load() > 0.5f;
         const int mode = (int) processor.apvts.getRawParameterValue ("path_mode")->load();
 
         // Exact compares on purpose: a still point costs no repaint, and a NaN always repaints.
-        if (x == morphX && y == morphY && w == weights && on == pathOn && mode == pathMode && isPlaying == playing)
-            return;
-
-        morphX = x;
-        morphY = y;
+        const bool pointMoved = x != morphX || y != morphY || isPlaying != playing;
+        const bool weightsRest = w == weights;
+        const bool glowsDue = levels != glowLevels && (weightsRest || largestStep (levels, glowLevels) >= glowStep);
         weights = w;
-        pathOn = on;
-        pathMode = mode;
-        playing = isPlaying;
+
+        if (on != pathOn || mode != pathMode || glowsDue)
+        {
+            pathOn = on;
+            pathMode = mode;
+            glowLevels = levels;
+            stillChanged();
+        }
+
+        if (pointMoved)
+        {
+            // Only where the point was and where it is now: one rectangle while the two overlap,
+            // as a window clips one rectangle much faster than a list of them.
+            const auto was = pointBounds();
+            morphX = x;
+            morphY = y;
+            playing = isPlaying;
+            const auto now = pointBounds();
+
+            if (was.intersects (now))
+            {
+                repaint (was.getUnion (now));
+            }
+            else
+            {
+                repaint (was);
+                repaint (now);
+            }
+        }
+    }
+
+    juce::Rectangle<int> MorphPad::pointBounds() const
+    {
+        const auto pad = padArea();
+        const juce::Point<float> point { inset + pad.getWidth() * morphX, inset + pad.getHeight() * morphY };
+        const auto size = (playing ? 18.0f : 9.0f) + 2.0f;     // one pixel of edge on every side
+
+        if (! std::isfinite (point.x) || ! std::isfinite (point.y))
+            return getLocalBounds();
+
+        return juce::Rectangle<float> (size, size).withCentre (point).getSmallestIntegerContainer();
+    }
+
+    void MorphPad::stillChanged()
+    {
+        stillLayer.invalidate();
         repaint();
     }
 
@@ -111,7 +177,7 @@ namespace velvara::ui
         if (hit >= 0)
         {
             selected = hit;
-            repaint();
+            stillChanged();
             return;
         }
 
@@ -138,8 +204,8 @@ namespace velvara::ui
 
     void MorphPad::mouseUp (const juce::MouseEvent&)
     {
-        selected = -1;
-        repaint();
+        if (std::exchange (selected, -1) >= 0)
+            stillChanged();
     }
 
     void MorphPad::mouseDoubleClick (const juce::MouseEvent& e)
@@ -155,16 +221,15 @@ namespace velvara::ui
     }
 
     //==============================================================================
-    void MorphPad::rebuildBackground (int pixelWidth, int pixelHeight, float scale)
+    void MorphPad::paintBackdrop (juce::Graphics& g)
     {
-        background = juce::Image (juce::Image::ARGB, pixelWidth, pixelHeight, true, juce::SoftwareImageType());
-        juce::Graphics g (background);
-        g.addTransform (juce::AffineTransform::scale (scale));
-
         const auto bounds = getLocalBounds().toFloat();
+        const auto scale = lx::physicalPixelScale (g);
         lx::drawSurface (g, bounds, 1.0f, 1);
 
-        if (const auto& image = lx::getCachedImage ("backdrop_jpg", pixelWidth, pixelHeight); image.isValid())
+        const auto& image = lx::getCachedImage ("backdrop_jpg", juce::roundToInt (bounds.getWidth() * scale),
+                                                juce::roundToInt (bounds.getHeight() * scale));
+        if (image.isValid())
         {
             juce::Graphics::ScopedSaveState state (g);
             juce::Path clip;
@@ -189,39 +254,28 @@ namespace velvara::ui
         g.drawRect (pad, 1.0f);
     }
 
-    void MorphPad::paint (juce::Graphics& g)
+    // Corner glows grow with each layer's weight; the chips name the corners.
+    void MorphPad::paintGlows (juce::Graphics& g)
     {
-        const auto bounds = getLocalBounds().toFloat();
         const auto pad = padArea();
-
-        if (pad.getWidth() <= 0.0f || pad.getHeight() <= 0.0f)
-            return;
-
-        const auto scale = lx::physicalPixelScale (g);
-        const int pixelWidth = juce::roundToInt (bounds.getWidth() * scale);
-        const int pixelHeight = juce::roundToInt (bounds.getHeight() * scale);
-
-        if (! background.isValid() || background.getWidth() != pixelWidth || background.getHeight() != pixelHeight)
-            rebuildBackground (pixelWidth, pixelHeight, scale);
-
-        g.setOpacity (1.0f);
-        g.drawImage (background, bounds);
-
-        // Corner glows grow with each layer's weight; the chips name the corners.
+        const auto area = getLocalBounds().toFloat().reduced (4.0f);
+        const auto reach = 0.86f * pad.getWidth();
         const std::array<juce::Point<float>, 4> corners { pad.getTopLeft(), pad.getTopRight(),
                                                           pad.getBottomLeft(), pad.getBottomRight() };
         for (int i = 0; i < 4; ++i)
         {
             const auto corner = corners[(size_t) i];
             const auto glow = accent.interpolatedWith (lx::layerColour (i), 0.55f);
-            const auto alpha = std::sqrt (juce::jlimit (0.0f, 1.0f, weights[(size_t) i])) * 0.16f;
-            g.setGradientFill (juce::ColourGradient (glow.withAlpha (alpha), corner,
-                                                     glow.withAlpha (0.0f), corner.translated (0.86f * pad.getWidth(), 0.0f),
-                                                     true));
-            g.fillRect (bounds.reduced (4.0f));
+            g.setGradientFill (juce::ColourGradient (glow.withAlpha (glowLevels[(size_t) i]), corner,
+                                                     glow.withAlpha ((juce::uint8) 0), corner.translated (reach, 0.0f), true));
+            // Beyond its reach a glow adds nothing: only the square around it is filled.
+            g.fillRect (area.getIntersection (juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (corner)));
             drawLayerChip (g, juce::Rectangle<float> (16.0f, 14.0f).withCentre (corner), i);
         }
+    }
 
+    void MorphPad::paintPath (juce::Graphics& g)
+    {
         const int count = path.validCount();
 
         if (count >= 2)
@@ -259,10 +313,77 @@ namespace velvara::ui
             g.setColour (juce::Colour (0xfff3e7d8));
             g.drawText (juce::String (j + 1), circle, juce::Justification::centred, false);
         }
+    }
 
+    // The point's glow: a gradient drawn once per scale and position within a device pixel (in
+    // eighths), then only copied into place. Where the device's pixels are unknown, the sprite
+    // centred on a pixel corner is resampled into place.
+    void MorphPad::drawPointGlow (juce::Graphics& g, juce::Point<float> point)
+    {
+        const auto device = lx::deviceTransform (g);
+        const auto scale = device.has_value() ? device->mat00 : lx::physicalPixelScale (g);
+        const auto centre = (float) ((int) std::ceil (9.0f * scale) + 2);    // the sprite's middle, a pixel corner
+
+        if (glowSpriteScale != scale)
+        {
+            glowSpriteScale = scale;
+            for (auto& sprite : glowSprites)
+                sprite = {};
+        }
+
+        // The point's place on the device in eighths of a pixel: whole pixels and the phase within one.
+        juce::Point<int> whole;
+        int phaseX = 0, phaseY = 0;
+
+        if (device.has_value())
+        {
+            const auto at = point.transformedBy (*device) * (float) glowPhases;
+            const auto x = (int) std::floor (at.x + 0.5f), y = (int) std::floor (at.y + 0.5f);
+            whole = { (int) std::floor ((float) x / glowPhases), (int) std::floor ((float) y / glowPhases) };
+            phaseX = x - whole.x * glowPhases;
+            phaseY = y - whole.y * glowPhases;
+        }
+
+        auto& sprite = glowSprites[(size_t) (phaseY * glowPhases + phaseX)];
+
+        if (! sprite.isValid())
+        {
+            const auto side = 2 * (int) centre + 1;
+            sprite = juce::Image (juce::Image::ARGB, side, side, true, juce::SoftwareImageType());
+            juce::Graphics painter (sprite);
+            painter.addTransform (juce::AffineTransform::scale (scale)
+                                      .translated (centre + (float) phaseX / glowPhases, centre + (float) phaseY / glowPhases));
+            painter.setGradientFill (juce::ColourGradient (accent.withAlpha (0.66f), {}, accent.withAlpha (0.0f), { 9.0f, 0.0f }, true));
+            painter.fillEllipse (juce::Rectangle<float> (18.0f, 18.0f).withCentre ({}));
+        }
+
+        juce::Graphics::ScopedSaveState state (g);
+        g.setOpacity (1.0f);
+
+        if (device.has_value())
+        {
+            g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+            g.drawImageTransformed (sprite, juce::AffineTransform::translation (whole.toFloat() - juce::Point<float> (centre, centre))
+                                                .followedBy (device->inverted()));
+        }
+        else
+        {
+            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+            g.drawImageTransformed (sprite, juce::AffineTransform::translation (-centre, -centre)
+                                                .scaled (1.0f / scale).translated (point));
+        }
+    }
+
+    void MorphPad::paintPoint (juce::Graphics& g, bool glowFromSprite)
+    {
+        const auto pad = padArea();
         const juce::Point<float> point { inset + pad.getWidth() * morphX, inset + pad.getHeight() * morphY };
 
-        if (playing)
+        if (playing && glowFromSprite)
+        {
+            drawPointGlow (g, point);
+        }
+        else if (playing)
         {
             g.setGradientFill (juce::ColourGradient (accent.withAlpha (0.66f), point,
                                                      accent.withAlpha (0.0f), point.translated (9.0f, 0.0f), true));
@@ -277,5 +398,37 @@ namespace velvara::ui
         g.setColour (ring);
         g.drawEllipse (dot.reduced (0.5f), 1.0f);
         g.fillEllipse (juce::Rectangle<float> (3.0f, 3.0f).withCentre (point));
+    }
+
+    // Everything but the point comes from the still layer, which is painted again only when the
+    // path, the selection, the path switches, a glow level, the size or the scale changes.
+    void MorphPad::paint (juce::Graphics& g)
+    {
+        const auto pad = padArea();
+
+        if (pad.getWidth() <= 0.0f || pad.getHeight() <= 0.0f)
+            return;
+
+        const auto bounds = getLocalBounds();
+        backdropLayer.prepare (g, bounds, [this] (juce::Graphics& layer) { paintBackdrop (layer); });
+        stillLayer.draw (g, bounds, [this] (juce::Graphics& layer)
+        {
+            paintGlows (layer);
+            paintPath (layer);
+        }, &backdropLayer);
+        paintPoint (g, true);
+    }
+
+    void MorphPad::paintDirect (juce::Graphics& g)
+    {
+        const auto pad = padArea();
+
+        if (pad.getWidth() <= 0.0f || pad.getHeight() <= 0.0f)
+            return;
+
+        paintBackdrop (g);
+        paintGlows (g);
+        paintPath (g);
+        paintPoint (g, false);
     }
 }

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/Shape.h"
+#include "lx/CachedLayer.h"
 
 class VelvaraProcessor;
 
@@ -48,16 +49,43 @@ namespace velvara::ui
         static constexpr float hitRadius = 9.0f;
         static const juce::Colour accent;
 
+        // A corner glow follows its layer's weight in steps of one alpha level (41 of them at most,
+        // each under one colour level). While the weights move, the glows are drawn again only once
+        // a level is this many steps behind; they catch up exactly when the weights rest.
+        static constexpr int glowStep = 4;
+
+        // The alpha levels the corner glows are drawn with.
+        const std::array<juce::uint8, 4>& getGlowLevels() const noexcept    { return glowLevels; }
+
+        // The area the morph point covers, as drawn now.
+        juce::Rectangle<int> pointBounds() const;
+
+        // The same picture drawn without cached layers or sprites: what paint must match.
+        void paintDirect (juce::Graphics&);
+
+        // The picture of the still parts, for tests.
+        const lx::CachedLayer& getStillLayer() const noexcept    { return stillLayer; }
+
     private:
         void changed();
-        void rebuildBackground (int pixelWidth, int pixelHeight, float scale);
+        void stillChanged();
+        void paintBackdrop (juce::Graphics&);
+        void paintGlows (juce::Graphics&);
+        void paintPath (juce::Graphics&);
+        void paintPoint (juce::Graphics&, bool glowFromSprite);
+        void drawPointGlow (juce::Graphics&, juce::Point<float> point);
 
         VelvaraProcessor& processor;
         velvara::Shape path;
         int selected = -1;
-        juce::Image background;
+        lx::CachedLayer backdropLayer;      // surface, backdrop picture and grid
+        lx::CachedLayer stillLayer;         // the backdrop layer, corner glows, chips, path and handles
+        static constexpr int glowPhases = 8;
+        std::array<juce::Image, glowPhases * glowPhases> glowSprites;   // the point's glow, per eighth of a pixel
+        float glowSpriteScale = 0.0f;
         float morphX = 0.0f, morphY = 0.0f;
         std::array<float, 4> weights {};
+        std::array<juce::uint8, 4> glowLevels {};
         int pathMode = 0;
         bool pathOn = false;
         bool playing = false;

@@ -1,5 +1,6 @@
 #include "ui/Readout.h"
 
+#include <numeric>
 #include "lx/EmbeddedResources.h"
 #include "lx/Fonts.h"
 
@@ -16,6 +17,11 @@ namespace velvara::ui
 
             return false;
         }
+
+        bool sameRun (const Readout::Segment& a, const Readout::Segment& b)
+        {
+            return a.text == b.text && a.colour == b.colour;
+        }
     }
 
     Readout::Readout (float fontHeight, int justificationFlags)
@@ -28,16 +34,12 @@ namespace velvara::ui
 
     void Readout::setSegments (std::vector<Segment> next)
     {
-        const bool same = std::equal (next.begin(), next.end(), segments.begin(), segments.end(),
-                                      [] (const Segment& a, const Segment& b)
-                                      {
-                                          return a.text == b.text && a.colour == b.colour;
-                                      });
-        if (same)
+        if (std::equal (next.begin(), next.end(), segments.begin(), segments.end(), sameRun))
             return;
 
+        const auto area = changedArea (segments, next);
         segments = std::move (next);
-        repaint();
+        repaint (area);
     }
 
     void Readout::setText (const juce::String& text, juce::Colour colour)
@@ -59,23 +61,67 @@ namespace velvara::ui
         return juce::jmax (0.0f, x);
     }
 
+    const std::vector<float>& Readout::widthsOf (const std::vector<Segment>& list) const
+    {
+        if (std::equal (list.begin(), list.end(), measured.begin(), measured.end(), sameRun))
+            return measuredWidths;
+
+        const auto font = lx::makeFont (lx::archivoRegularTypeface(), height, 0);
+        const auto arrowFont = lx::monoFont (height);
+        measured = list;
+        measuredWidths.clear();
+
+        for (const auto& s : list)
+            measuredWidths.push_back ((holdsArrow (s.text) ? arrowFont : font).getStringWidthFloat (s.text));
+
+        return measuredWidths;
+    }
+
+    juce::Rectangle<int> Readout::changedArea (const std::vector<Segment>& before, const std::vector<Segment>& after) const
+    {
+        // Each list's runs laid out: where each starts, and where the text ends.
+        const auto layOut = [this] (const std::vector<Segment>& list, std::vector<float>& starts)
+        {
+            const auto widths = widthsOf (list);    // a copy: the next call measures another list
+            auto x = startX (std::accumulate (widths.begin(), widths.end(), 0.0f));
+
+            for (auto width : widths)
+            {
+                starts.push_back (x);
+                x += width;
+            }
+
+            starts.push_back (x);
+        };
+
+        std::vector<float> from, to;
+        layOut (before, from);
+        layOut (after, to);
+
+        size_t first = 0;
+
+        while (first < before.size() && first < after.size()
+               && sameRun (before[first], after[first]) && from[first] == to[first] && from[first + 1] == to[first + 1])
+            ++first;
+
+        // Glyphs may reach a little past their advance; a text cut short ends in an ellipsis.
+        const auto margin = 2.0f + 0.25f * height;
+        const auto left = juce::jmin (from[first], to[first]) - margin;
+        const auto right = juce::jmax (from.back(), to.back()) + margin;
+        const auto width = (float) getWidth();
+
+        const auto start = juce::jmax (0.0f, left);
+        return juce::Rectangle<float> (start, 0.0f, juce::jmax (0.0f, juce::jmin (width, right) - start),
+                                       (float) getHeight()).getSmallestIntegerContainer();
+    }
+
     void Readout::paint (juce::Graphics& g)
     {
         const auto font = lx::makeFont (lx::archivoRegularTypeface(), height, 0);
         const auto arrowFont = lx::monoFont (height);
         const auto w = (float) getWidth();
-
-        std::vector<float> widths;
-        widths.reserve (segments.size());
-        float total = 0.0f;
-
-        for (const auto& s : segments)
-        {
-            widths.push_back ((holdsArrow (s.text) ? arrowFont : font).getStringWidthFloat (s.text));
-            total += widths.back();
-        }
-
-        auto x = startX (total);
+        const auto& widths = widthsOf (segments);
+        auto x = startX (std::accumulate (widths.begin(), widths.end(), 0.0f));
 
         for (size_t i = 0; i < segments.size() && x < w; ++i)
         {

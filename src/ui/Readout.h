@@ -21,6 +21,7 @@ namespace velvara::ui
         Readout (float fontHeight, int justificationFlags);
         ~Readout() override;
 
+        // Repaints only from where the runs first differ to the end of the longer text.
         void setSegments (std::vector<Segment> newSegments);
         void setText (const juce::String& text, juce::Colour colour);
 
@@ -29,6 +30,9 @@ namespace velvara::ui
         // Where the first run starts for a total text width.
         float startX (float totalWidth) const;
 
+        // The area a change from one list of runs to another repaints (empty when none).
+        juce::Rectangle<int> changedArea (const std::vector<Segment>& before, const std::vector<Segment>& after) const;
+
         void paint (juce::Graphics&) override;
 
         float height;
@@ -36,6 +40,12 @@ namespace velvara::ui
         std::vector<Segment> segments;
 
     private:
+        // Each run's width in its font, kept for the runs last measured.
+        const std::vector<float>& widthsOf (const std::vector<Segment>& list) const;
+
+        mutable std::vector<Segment> measured;
+        mutable std::vector<float> measuredWidths;
+
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Readout)
     };
 }

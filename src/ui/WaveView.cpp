@@ -1,19 +1,16 @@
 #include "ui/WaveView.h"
 
 #include "lx/EmbeddedResources.h"
+#include "lx/OwnedMenus.h"
 #include "lx/Theme.h"
 #include "processor/VelvaraProcessor.h"
+#include "ui/EditorColours.h"
 #include "ui/SampleFiles.h"
 
 namespace velvara::ui
 {
     namespace
     {
-        const juce::Colour light { 0xfff3e7d8 };
-        const juce::Colour positionColour { 0xffe6a56e };
-        const juce::Colour fullColour { 0xffdc8a88 };
-        const juce::Colour hintColour { 0xffd0bfa6 };
-
         juce::Colour atAlpha (juce::Colour colour, float fraction)
         {
             return colour.withAlpha (lx::alphaByte (fraction));
@@ -149,12 +146,12 @@ namespace velvara::ui
         if (e.mods.isPopupMenu())
         {
             juce::Component::SafePointer<WaveView> safeThis (this);
-            buildMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this),
-                                       [safeThis] (int result)
-                                       {
-                                           if (safeThis != nullptr)
-                                               safeThis->menuItemChosen (result);
-                                       });
+            lx::menus::show (*this, buildMenu(), juce::PopupMenu::Options().withTargetComponent (this),
+                             [safeThis] (int result)
+                             {
+                                 if (safeThis != nullptr)
+                                     safeThis->menuItemChosen (result);
+                             });
             return;
         }
 
@@ -337,20 +334,20 @@ namespace velvara::ui
         const auto x0 = bounds.getX(), y0 = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
         const auto window = readWindow();
 
-        g.setColour (atAlpha (positionColour, 0.44f));
+        g.setColour (atAlpha (colours::playPosition, 0.44f));
         g.fillRect (juce::Rectangle<float> (x0 + fractionalPart (window.position) * w - 0.5f, y0 + 3.0f, 1.0f, juce::jmax (0.0f, h - 6.0f)));
 
         if (std::abs (window.scan) > 0.0001f)
         {
             const auto x = x0 + fractionalPart (window.position + window.scanPhase) * w;
             const float dashes[] = { 3.0f, 3.0f };
-            g.setColour (atAlpha (light, 0.32f));
+            g.setColour (atAlpha (colours::valueText, 0.32f));
             g.drawDashedLine ({ x, y0, x, y0 + h }, dashes, 2, 1.0f);
         }
 
         if (large)
             lx::drawText (g, fileName, { x0 + 8.0f, y0 + 4.0f, juce::jmax (0.0f, w - 16.0f), 16.0f },
-                          juce::Justification::centredLeft, light, 12.0f);
+                          juce::Justification::centredLeft, colours::valueText, 12.0f);
     }
 
     void WaveView::paintGrains (juce::Rectangle<float> bounds)
@@ -442,7 +439,7 @@ namespace velvara::ui
                 g.setColour (atAlpha (colour, strength));
                 g.drawLine (0.0f, 0.0f, -2.0f * c * d, -1.5f * c, 1.0f);
                 g.drawLine (0.0f, 0.0f, -2.0f * c * d, 1.5f * c, 1.0f);
-                g.setColour (atAlpha (light, juce::jmin (strength + 0.2f, 1.0f)));
+                g.setColour (atAlpha (colours::valueText, juce::jmin (strength + 0.2f, 1.0f)));
                 g.fillEllipse (-c, -c, 2.0f * c, 2.0f * c);
             }
 
@@ -466,13 +463,13 @@ namespace velvara::ui
             text << " / " << shown << " shown";
 
         lx::drawText (g, text, { x0 + 6.0f, y0 + 3.0f, juce::jmax (0.0f, w - 12.0f), 14.0f },
-                      juce::Justification::centredRight, light, height);
+                      juce::Justification::centredRight, colours::valueText, height);
 
         if (feed.poolFull[(size_t) layer])
         {
             const auto area = juce::Rectangle<float> (x0 + 6.0f, y0 + 3.0f, juce::jmax (0.0f, w - 12.0f), juce::jmax (0.0f, h - 6.0f));
             lx::drawText (g, large ? "all 64 slots busy" : "full", area.withTop (area.getBottom() - 14.0f),
-                          juce::Justification::centredRight, fullColour, height);
+                          juce::Justification::centredRight, colours::warningText, height);
         }
     }
 
@@ -481,12 +478,12 @@ namespace velvara::ui
         const auto x0 = bounds.getX(), y0 = bounds.getY(), w = bounds.getWidth(), h = bounds.getHeight();
         const auto cy = y0 + h / 2.0f;
 
-        g.setColour (light.withAlpha ((juce::uint8) 0x0f));
+        g.setColour (colours::valueText.withAlpha ((juce::uint8) 0x0f));
 
         for (int i = 1; i <= 7; ++i)
             g.fillRect (juce::Rectangle<float> (x0 + (float) i * w / 8.0f, y0 + 6.0f, 1.0f, juce::jmax (0.0f, h - 12.0f)));
 
-        g.setColour (light.withAlpha ((juce::uint8) 0x14));
+        g.setColour (colours::valueText.withAlpha ((juce::uint8) 0x14));
         g.fillRect (juce::Rectangle<float> (x0 + 6.0f, cy, juce::jmax (0.0f, w - 12.0f), 1.0f));
 
         const juce::String text ("Drop audio here or click to load");
@@ -495,12 +492,12 @@ namespace velvara::ui
         const auto left = x0 + w / 2.0f - (tw + 26.0f) / 2.0f;
         const auto top = cy - 9.0f;
 
-        g.setColour (juce::Colour (0xff0d1013));
+        g.setColour (colours::dropWell);
         g.fillRect (juce::Rectangle<float> (left - 4.0f, top - 2.0f, 22.4f, 22.0f));
         g.fillRect (juce::Rectangle<float> (left + 18.4f, top, tw + 8.0f, 18.0f));
 
         // A page with a wave on it.
-        g.setColour (juce::Colour (0xbfe1c7a8));
+        g.setColour (colours::dropIcon);
         g.drawRoundedRectangle (left, top, 14.4f, 18.0f, 2.0f, 1.0f);
         juce::Path wave;
 
@@ -516,7 +513,7 @@ namespace velvara::ui
 
         g.strokePath (wave, juce::PathStrokeType (1.0f));
 
-        g.setColour (juce::Colour (0xffdfccb4));
+        g.setColour (colours::dropText);
         g.setFont (font);
         g.drawText (text, juce::Rectangle<float> (left + 22.4f, cy - 10.0f, tw + 2.0f, 20.0f), juce::Justification::centredLeft, true);
     }
@@ -529,18 +526,18 @@ namespace velvara::ui
         outline.addRoundedRectangle (x0 + 3.0f, y0 + 3.0f, juce::jmax (0.0f, w - 6.0f), juce::jmax (0.0f, h - 6.0f), 4.0f);
         const float dashes[] = { 3.0f, 3.0f };
         juce::PathStrokeType (1.0f).createDashedStroke (dashed, outline, dashes, 2);
-        g.setColour (hintColour.withAlpha ((juce::uint8) 0x29));
+        g.setColour (colours::captionText.withAlpha ((juce::uint8) 0x29));
         g.fillPath (dashed);
 
         if (isMouseOver() || dragHover)
         {
-            lx::drawText (g, "Click or drop audio to load", bounds, juce::Justification::centred, hintColour, 11.5f);
+            lx::drawText (g, "Click or drop audio to load", bounds, juce::Justification::centred, colours::captionText, 11.5f);
             return;
         }
 
         // A page with a down arrow.
         const auto cx = x0 + w / 2.0f, cy = y0 + h / 2.0f;
-        g.setColour (atAlpha (hintColour, 0.75f));
+        g.setColour (atAlpha (colours::captionText, 0.75f));
         g.drawRoundedRectangle (cx - 6.0f, cy - 7.0f, 12.0f, 14.0f, 2.0f, 1.0f);
 
         juce::Path arrow;
@@ -577,7 +574,7 @@ namespace velvara::ui
 
         juce::ColourGradient gradient (atAlpha (colour, 0.35f * alpha), 0.0f, ay, atAlpha (colour, 0.35f * alpha), 0.0f, ay + ah, false);
         gradient.addColour (0.32, atAlpha (colour, 0.8f * alpha));
-        gradient.addColour (0.5, atAlpha (colour.interpolatedWith (light, 0.45f), 0.95f * alpha));
+        gradient.addColour (0.5, atAlpha (colour.interpolatedWith (colours::valueText, 0.45f), 0.95f * alpha));
         gradient.addColour (0.68, atAlpha (colour, 0.8f * alpha));
         g.setGradientFill (gradient);
         g.fillRectList (bars);

@@ -5,6 +5,7 @@
 #include "editor/VelvaraEditor.h"
 #include "processor/VelvaraProcessor.h"
 #include "support/MessagePump.h"
+#include "support/SyntheticMouse.h"
 
 namespace
 {
@@ -156,7 +157,7 @@ TEST (EditorShell, BuiltAsTheDesignSays)
 
 // Members are built in declaration order and torn down in reverse: the attachments before the
 // controls they bind, every child (the row views too) before the content, the content before the
-// feed the views read and the look they draw with.
+// feed the views read, the snapshot the feed points at and the look they draw with.
 TEST (EditorShell, MembersAreDeclaredInTheirTeardownOrder)
 {
     VelvaraProcessor processor;
@@ -166,7 +167,7 @@ TEST (EditorShell, MembersAreDeclaredInTheirTeardownOrder)
 
     const std::pair<const char*, std::uintptr_t> members[] = {
         { "lookAndFeel", at (e->lookAndFeel) },     { "grainFeed", at (e->grainFeed) },
-        { "content", at (e->content) },             { "backdrop", at (e->backdrop) },
+        { "feedSnapshot", at (e->feedSnapshot) },   { "content", at (e->content) },             { "backdrop", at (e->backdrop) },
         { "presetBox", at (e->presetBox) },         { "randomButton", at (e->randomButton) },
         { "diceButtons", at (e->diceButtons) },     { "sourceBar", at (e->sourceBar) },
         { "waveViews", at (e->waveViews) },         { "layerBadges", at (e->layerBadges) },
@@ -249,3 +250,95 @@ TEST (EditorShell, ClosesWithAMenuAndAFileDialogOpen)
     EXPECT_EQ (processor.samples[0].load(), nullptr);
     EXPECT_EQ (desktop.getNumComponents(), windowsBefore - 1);
 }
+
+// Closing an editor closes its own menus, and only those: a menu open in another instance's
+// editor in the same module stays.
+namespace
+{
+    enum class MenuKind { random, waveView, comboBox };
+
+    struct MenuCase
+    {
+        const char* name;
+        MenuKind closed, kept;
+    };
+
+    // Opens one of the editor's menus as its control does; returns the menu's window.
+    juce::Component* openMenu (VelvaraEditor& editor, MenuKind kind)
+    {
+        switch (kind)
+        {
+            case MenuKind::random:
+                editor.showRandomMenu();
+                break;
+
+            case MenuKind::waveView:
+            {
+                auto& view = *editor.waveViews[1];
+                const quorveltest::SyntheticMouse mouse (view);
+                view.mouseUp (mouse.event (view.getLocalBounds().getCentre().toFloat(), quorveltest::SyntheticMouse::right()));
+                break;
+            }
+
+            case MenuKind::comboBox:
+                editor.presetBox.showPopup();
+                break;
+        }
+
+        return juce::Component::getCurrentlyModalComponent();
+    }
+
+    bool isOpen (const juce::Component* menu)
+    {
+        return menu != nullptr && menu->isVisible() && juce::ModalComponentManager::getInstance()->isModal (menu);
+    }
+}
+
+class EditorMenus : public ::testing::TestWithParam<MenuCase> {};
+
+TEST_P (EditorMenus, ClosingOneEditorLeavesAnotherInstancesMenuOpen)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "needs a display";
+
+    VelvaraProcessor closingProcessor, stayingProcessor;
+    auto closing = openEditor (closingProcessor);
+    auto staying = openEditor (stayingProcessor);
+
+    for (auto* editor : { closing.get(), staying.get() })
+    {
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    // A process without the foreground closes its menus at once, as when the user turns to
+    // another application.
+    staying->setWantsKeyboardFocus (true);
+    staying->grabKeyboardFocus();
+
+    if (! testing_support::pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 2000))
+        GTEST_SKIP() << "the editors' windows did not get the foreground";
+
+    juce::Component::SafePointer<juce::Component> closed (openMenu (*closing, GetParam().closed));
+    juce::Component::SafePointer<juce::Component> kept (openMenu (*staying, GetParam().kept));
+    ASSERT_TRUE (isOpen (closed) && isOpen (kept));
+    ASSERT_NE (closed.getComponent(), kept.getComponent());
+
+    closing.reset();
+    testing_support::pumpMessages (100);
+
+    EXPECT_TRUE (closed == nullptr || ! closed->isVisible()) << "the closed editor's menu is gone";
+    EXPECT_TRUE (isOpen (kept)) << "the other editor's menu stays";
+
+    if (kept != nullptr)
+        kept->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+
+    testing_support::pumpMessagesUntil ([&] { return kept == nullptr; });
+}
+
+INSTANTIATE_TEST_SUITE_P (Kinds, EditorMenus, ::testing::Values (
+    MenuCase { "RandomMenuClosedWaveViewMenuKept", MenuKind::random, MenuKind::waveView },
+    MenuCase { "WaveViewMenuClosedComboBoxListKept", MenuKind::waveView, MenuKind::comboBox },
+    MenuCase { "ComboBoxListClosedRandomMenuKept", MenuKind::comboBox, MenuKind::random },
+    MenuCase { "ComboBoxListClosedComboBoxListKept", MenuKind::comboBox, MenuKind::comboBox }),
+    [] (const ::testing::TestParamInfo<MenuCase>& c) { return std::string (c.param.name); });

@@ -4,6 +4,7 @@
 #include "editor/VelvaraEditor.h"
 #include "engine/SnapshotBuffer.h"
 #include "processor/EngineFixture.h"
+#include "processor/ParameterIds.h"
 #include "processor/VelvaraProcessor.h"
 #include "support/AudioFiles.h"
 #include "support/RepaintCounter.h"
@@ -175,6 +176,60 @@ TEST_F (FeedFixture, EnvelopeExtremesFollowTheShapes)
     EXPECT_FLOAT_EQ (editor->envMax[1], 0.3f);
     EXPECT_FLOAT_EQ (editor->envMin[2], 0.2f);
     EXPECT_FLOAT_EQ (editor->envMax[2], 0.9f);
+}
+
+// The graph marks the selected envelope's phase only while a voice sounds in a live feed, the
+// envelope is routed and its depth is not 0.
+TEST_F (FeedFixture, EnvelopePlayheadShowsOnlyWhileTheSelectedEnvelopeModulates)
+{
+    struct Case
+    {
+        const char* name;
+        int sounding, destination;
+        float depth;
+        int routedEnvelope;     // the one whose destination and depth are set; the others stay off
+        double sinceSnapshot;   // seconds from the snapshot to the step
+        bool shown;
+    };
+
+    const Case cases[] {
+        { "routed while sounding",         2, 5,  0.5f,  3, 0.0, true },
+        { "negative depth",                1, 34, -0.4f, 3, 0.0, true },
+        { "no voice",                      0, 5,  0.5f,  3, 0.0, false },
+        { "not routed",                    2, 0,  0.5f,  3, 0.0, false },
+        { "depth 0",                       2, 5,  0.0f,  3, 0.0, false },
+        { "another envelope routed",       2, 5,  0.5f,  4, 0.0, false },
+        { "the feed went stale",           2, 5,  0.5f,  3, 0.4, false },
+    };
+
+    editor->selectEnvelope (3);
+
+    for (const auto& c : cases)
+    {
+        for (int e = 0; e < 8; ++e)
+        {
+            editor_tests::setParameter (processor, velvara::envParamId (e, "dest"), e == c.routedEnvelope ? (float) c.destination : 0.0f);
+            editor_tests::setParameter (processor, velvara::envParamId (e, "depth"), e == c.routedEnvelope ? c.depth : 0.0f);
+        }
+
+        auto& s = nextSnapshot();
+        s.sounding = c.sounding;
+
+        for (int e = 0; e < 8; ++e)
+            s.envPhase[(size_t) e] = 0.125f * (float) e + 0.0625f;
+
+        publish();
+        tick();
+        tick (c.sinceSnapshot);
+
+        const auto playhead = editor->envGraph.getPlayhead();
+        EXPECT_EQ (playhead.has_value(), c.shown) << c.name;
+
+        if (playhead.has_value())
+        {
+            EXPECT_EQ (*playhead, 0.4375f) << c.name;   // the selected envelope's phase, not another's
+        }
+    }
 }
 
 TEST_F (FeedFixture, ReplacedSamplesAreFreedOnceTheViewsLetGo)

@@ -133,6 +133,60 @@ INSTANTIATE_TEST_SUITE_P (Ends, PresetStepping, ::testing::Values (
     PresetStepCase { 0, 1, 1 },
     PresetStepCase { 4, 1, 5 }));
 
+namespace
+{
+    // The program current at each program-changed notice: what the host's program display shows
+    // (the framework's VST3 client moves the host's program parameter to it).
+    struct ProgramDisplay : juce::AudioProcessorListener
+    {
+        explicit ProgramDisplay (VelvaraProcessor& p) : processor (p)   { processor.addListener (this); }
+        ~ProgramDisplay() override                                      { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.programChanged)
+                shown.push_back (processor.getCurrentProgram());
+        }
+
+        VelvaraProcessor& processor;
+        std::vector<int> shown;
+    };
+}
+
+// Every program the editor chooses, with the arrows or the box, reaches the host's program
+// display. A preset file keeps the current program, and with it what the host shows.
+TEST (PresetList, TheHostsProgramDisplayFollowsTheEditor)
+{
+    OpenEditor e;
+    e.processor.setCurrentProgram (6);
+    e.editor->writePresetFile (e.presets.file ("Mine"));
+    e.processor.setCurrentProgram (0);
+    e.editor->showCurrentProgram();
+    ProgramDisplay display (e.processor);
+
+    struct Step { const char* action; std::function<void()> act; int program; };
+    const Step steps[] = {
+        { "next",            [&] { e.editor->nextPresetButton.onClick(); },                                   1 },
+        { "previous",        [&] { e.editor->previousPresetButton.onClick(); },                               0 },
+        { "previous again",  [&] { e.editor->previousPresetButton.onClick(); },                               9 },
+        { "box",             [&] { e.editor->presetBox.setSelectedId (4, juce::sendNotificationSync); },      3 },
+        { "preset file",     [&] { e.editor->presetBox.setSelectedId (1001, juce::sendNotificationSync); },   3 },
+    };
+
+    for (const auto& step : steps)
+    {
+        step.act();
+        e.editor->timerCallback();
+        testing_support::pumpMessages (30);
+
+        EXPECT_EQ (e.processor.getCurrentProgram(), step.program) << step.action;
+        ASSERT_FALSE (display.shown.empty()) << step.action;
+        EXPECT_EQ (display.shown.back(), step.program) << step.action;
+    }
+}
+
 TEST (PresetFiles, SaveResetLoadGivesTheSavedStateBack)
 {
     OpenEditor e;

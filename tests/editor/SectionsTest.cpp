@@ -146,6 +146,51 @@ TEST (EditorSections, EachModulationDestinationHasOneKnob)
     EXPECT_EQ (knobFor (*editor, "amp_a")->modDestination, 0);
 }
 
+// Every knob edits its own parameter's vary depth in the processor's model: an Alt-drag 40 pixels
+// up sets 0.1 there and leaves every other depth alone.
+TEST (EditorSections, EveryKnobIsBoundToItsVaryDepth)
+{
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+    auto& model = processor.varyModel;
+
+    // The morph knobs take no edits while the path moves the point.
+    processor.apvts.getParameter ("path_on")->setValueNotifyingHost (0.0f);
+    editor->timerCallback();
+
+    const auto changedDepths = [&] (const std::vector<float>& before)
+    {
+        std::map<int, float> changed;
+
+        for (int i = 0; i < model.parameterCount(); ++i)
+            if (model.depth[(size_t) i].load() != before[(size_t) i])
+                changed[i] = model.depth[(size_t) i].load();
+
+        return changed;
+    };
+
+    for (auto& entry : editor->knobs)
+    {
+        const auto id = parameterOf (*entry.box);
+        const int index = model.indexOf (id);
+        ASSERT_GE (index, 0) << id;
+
+        std::vector<float> before;
+
+        for (int i = 0; i < model.parameterCount(); ++i)
+            before.push_back (model.depth[(size_t) i].load());
+
+        auto& dial = entry.box->dial;
+        quorveltest::SyntheticMouse mouse (dial);
+        const auto centre = dial.getLocalBounds().getCentre().toFloat();
+        mouse.down (centre, mouse.alt());
+        mouse.drag (centre.translated (0.0f, -40.0f), mouse.alt());
+        mouse.up (centre.translated (0.0f, -40.0f), mouse.alt());
+
+        EXPECT_EQ (changedDepths (before), (std::map<int, float> { { index, 0.1f } })) << id;
+    }
+}
+
 TEST (EditorSections, LayerSelectionShowsThatLayersControls)
 {
     VelvaraProcessor processor;

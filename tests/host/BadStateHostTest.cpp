@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 #include "host/RobustHost.h"
+#include "support/DamagedBlocks.h"
 
 using namespace host_tests;
 using namespace robust_host;
@@ -106,35 +107,7 @@ TEST (BadStateHost, DamagedBlocks)
         quorvel::host::setComponentState (*instance, good);
     };
 
-    // Cut anywhere before the closing tag: the text is no whole document.
-    const auto size = (int) good.getSize();
-
-    for (int length = 0; length < size - 12; length += juce::jmax (1, size / 150))
-        tryBlock (juce::MemoryBlock (good.getData(), (size_t) length), true);
-
-    // Noise, with and without the block's magic in front.
-    for (int i = 0; i < 60; ++i)
-    {
-        juce::MemoryBlock noise ((size_t) (1 + random.nextInt (4000)));
-        random.fillBitsRandomly (noise.getData(), noise.getSize());
-
-        if (i % 2 == 0 && noise.getSize() >= 4)
-            noise.copyFrom ("VC2!", 0, 4);
-
-        tryBlock (noise, true);
-    }
-
-    // One flipped bit, then a handful, anywhere in the block.
-    for (int i = 0; i < 300; ++i)
-    {
-        auto flipped = good;
-        auto* bytes = static_cast<juce::uint8*> (flipped.getData());
-
-        for (int k = 0, flips = i < 200 ? 1 : 1 + random.nextInt (8); k < flips; ++k)
-            bytes[random.nextInt (size)] ^= (juce::uint8) (1 << random.nextInt (8));
-
-        tryBlock (flipped, false);
-    }
+    testing_support::forEachDamagedBlock (good, { 150, 60, 4000, 200, 100 }, random, tryBlock);
 
     EXPECT_GT (refused, 0);
     EXPECT_GT (accepted, 0);

@@ -31,6 +31,27 @@ namespace host_tests
         p->endChangeGesture();
     }
 
+    // Runs the message loop until the condition holds or the time is up; whether it holds.
+    template <typename Condition>
+    bool pumpUntil (Condition&& condition, int timeoutMilliseconds = 2000)
+    {
+        for (int waited = 0; ! condition(); waited += 10)
+        {
+            if (waited >= timeoutMilliseconds)
+                return false;
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+        }
+
+        return true;
+    }
+
+    // The host's own view of a parameter follows the plug-in's controller on the message loop.
+    inline bool waitForValue (juce::AudioProcessorParameter& p, float expected)
+    {
+        return pumpUntil ([&] { return std::abs (p.getValue() - expected) <= 1.0e-5f; });
+    }
+
     inline int parameterIndexByName (juce::AudioPluginInstance& instance, const juce::String& name)
     {
         for (auto* p : instance.getParameters())

@@ -1,4 +1,5 @@
 #include <map>
+#include "EditorWindow.h"
 #include "host/HostFixture.h"
 
 using namespace host_tests;
@@ -104,4 +105,101 @@ TEST (Programs, ProgramSelectedByTheHostSetsItsTable)
 
     for (int e = 2; e <= 8; ++e)
         EXPECT_EQ (shapes["env" + juce::String (e)].toString(), defaultShapes["env" + juce::String (e)].toString()) << e;
+}
+
+// A host that restores a session and then selects again the program it remembers (some do) keeps
+// the edits saved after that program; selecting another program still loads it, and a state saved
+// without its program number restores as before (the program selected is loaded).
+TEST (Programs, ReselectingTheRestoredProgramKeepsItsEdits)
+{
+    auto first = loadInstrument();
+    ASSERT_NE (first, nullptr);
+    first->setCurrentProgram (5);
+    const int size = parameterIndexByName (*first, "A Size");
+    ASSERT_GE (size, 0);
+    setNormalised (*first, size, 0.3f);
+
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+    const double edited = quorvel::host::stateTree (*first).getChildWithProperty ("id", "l1_size")["value"];
+
+    auto withoutProgram = quorvel::host::stateTree (*first);
+    withoutProgram.removeProperty ("program", nullptr);
+
+    struct Case { bool programSaved; int restoredProgram, selected; double expectedSize; };
+    const Case cases[] = {
+        { true,  5, 5, edited },
+        { true,  5, 3, 600.0 },     // Reverse Choir's
+        { false, 0, 5, 900.0 },     // Tidal Pad's own
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.programSaved ? "saved" : "not saved") + ", selected " + juce::String (c.selected));
+        auto second = loadInstrument();
+        ASSERT_NE (second, nullptr);
+
+        if (c.programSaved)
+            second->setStateInformation (saved.getData(), (int) saved.getSize());
+        else
+            quorvel::host::setStateTree (*second, withoutProgram);
+
+        EXPECT_EQ (second->getCurrentProgram(), c.restoredProgram);
+        second->setCurrentProgram (c.selected);
+        EXPECT_EQ (second->getCurrentProgram(), c.selected);
+
+        const double value = quorvel::host::stateTree (*second).getChildWithProperty ("id", "l1_size")["value"];
+        EXPECT_NEAR (value, c.expectedSize, 1.0e-3);
+    }
+}
+
+// After the host selects a program through its program parameter, its own view of every
+// parameter shows the program's values: the view a restore of the same state gives. On Linux the
+// plug-in runs its message loop on the host's thread only while its editor is open; otherwise the
+// host's call comes from another thread than the plug-in's message thread.
+TEST (Programs, HostSeesTheValuesOfTheProgramItSelected)
+{
+    for (const bool withEditor : { false, true })
+    {
+        SCOPED_TRACE (withEditor ? "editor open" : "no editor");
+        auto instance = loadInstrument();
+        ASSERT_NE (instance, nullptr);
+        const auto& parameters = instance->getParameters();
+        std::unique_ptr<quorvel::host::EditorWindow> window;
+
+        if (withEditor)
+        {
+            if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+                GTEST_SKIP() << "the editor needs a display (xvfb-run -a)";
+
+            window = std::make_unique<quorvel::host::EditorWindow> (*instance);
+            ASSERT_TRUE (window->isOpen());
+        }
+
+        for (int program = 1; program < instance->getNumPrograms(); ++program)
+        {
+            instance->setCurrentProgram (program);
+
+            juce::MemoryBlock state;
+            instance->getStateInformation (state);
+            auto reference = loadInstrument();
+            ASSERT_NE (reference, nullptr);
+            reference->setStateInformation (state.getData(), (int) state.getSize());
+
+            // The parameters whose host view differs from the reference's.
+            const auto stale = [&]
+            {
+                juce::StringArray names;
+
+                for (int i = 0; i < numInstrumentParameters; ++i)
+                    if (std::abs (parameters[i]->getValue() - reference->getParameters()[i]->getValue()) > 1.0e-5f)
+                        names.add (parameters[i]->getName (64));
+
+                return names;
+            };
+
+            pumpUntil ([&] { return stale().isEmpty(); });
+            ASSERT_EQ (stale().joinIntoString (", "), "") << instance->getProgramName (program);
+        }
+    }
 }

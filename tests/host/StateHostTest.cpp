@@ -25,20 +25,6 @@ namespace
     {
         return tree.getChildWithProperty ("id", id);
     }
-
-    // The host's own view of a parameter follows the plug-in's controller on the message loop.
-    bool waitForValue (juce::AudioProcessorParameter& p, float expected)
-    {
-        for (int waited = 0; waited < 2000; waited += 10)
-        {
-            if (std::abs (p.getValue() - expected) <= 1.0e-5f)
-                return true;
-
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-        }
-
-        return false;
-    }
 }
 
 TEST (StateHost, StateSavedByTheHostRestoresIntoASecondInstance)

@@ -3,6 +3,7 @@
 #include "lx/KnobRenderer.h"
 #include "lx/PropertyKeys.h"
 #include "lx/Theme.h"
+#include "support/Pictures.h"
 
 namespace
 {
@@ -285,4 +286,52 @@ TEST (KnobRenderer, BodyPictureChoice)
     EXPECT_EQ (body.getPixelAt (100, 100 - 73).getAlpha(), 255);
     EXPECT_LT (body.getPixelAt (100, 100 - 77).getAlpha(), 40);
     EXPECT_EQ (body.getPixelAt (2, 2).getAlpha(), 0);
+}
+
+//==============================================================================
+// A view keeps a picture of the still parts and draws the moving ones over it: the two together
+// must be the knob drawn in one go, wherever the marker and the focus ring are.
+TEST (KnobRenderer, StillAndMovingPartsMakeTheWholeKnob)
+{
+    struct Case { const char* name; int side, size; bool readable, focused, enabled; float position; };
+    const Case cases[] = {
+        { "marker near the start",      120, lx::knobLarge,  false, false, true,  0.02f },
+        { "focused, marker at the end", 120, lx::knobLarge,  false, true,  true,  1.0f },
+        { "readable ring",              68,  lx::knobMedium, true,  true,  true,  0.55f },
+        { "small knob, readable",       34,  lx::knobSmall,  true,  false, true,  0.3f },
+        { "disabled",                   90,  lx::knobLarge,  false, true,  false, 0.7f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto state = plainState (0.45f);
+        state.varyRange = 0.1f;
+        state.varyLive = -0.5f;
+        state.focused = c.focused;
+        state.enabled = c.enabled;
+        state.modulation = lx::KnobModulation {};
+        state.modulation->rangeLow = 0.2f;
+        state.modulation->rangeHigh = 0.8f;
+        state.modulation->hasRange = true;
+        state.modulation->position = c.position;
+        state.modulation->hasPosition = true;
+        state.modulation->readable = c.readable;
+
+        const auto whole = render (state, c.side, c.size);
+
+        juce::Image parts (juce::Image::ARGB, c.side, c.side, true), moving (juce::Image::ARGB, c.side, c.side, true);
+        {
+            juce::Graphics g (parts);
+            lx::drawKnob (g, parts.getBounds().toFloat(), state, c.size, lx::KnobParts::still);
+            lx::drawKnob (g, parts.getBounds().toFloat(), state, c.size, lx::KnobParts::moving);
+        }
+        {
+            juce::Graphics g (moving);
+            lx::drawKnob (g, moving.getBounds().toFloat(), state, c.size, lx::KnobParts::moving);
+        }
+
+        EXPECT_EQ (quorveltest::difference (whole, parts).pixels, 0);
+        EXPECT_EQ (isBlank (moving), ! c.enabled) << "a disabled knob has no moving parts";
+    }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include "processor/VelvaraProcessor.h"
 #include "support/AudioFiles.h"
+#include "support/DamagedBlocks.h"
 
 // Damaged host blocks straight into the processor, where the sanitizer builds watch every byte:
 // truncated, random and bit-flipped. A refused block changes nothing; an accepted one leaves
@@ -54,7 +55,6 @@ TEST (BadState, DamagedBlocks)
     processor.varyModel.recount();
 
     const auto good = save (processor);
-    const int size = (int) good.getSize();
     juce::Random random (1234);
     int refused = 0, accepted = 0;
 
@@ -77,30 +77,7 @@ TEST (BadState, DamagedBlocks)
         restore (processor, good);
     };
 
-    for (int length = 0; length < size - 12; length += juce::jmax (1, size / 200))
-        tryBlock (juce::MemoryBlock (good.getData(), (size_t) length), true);
-
-    for (int i = 0; i < 100; ++i)
-    {
-        juce::MemoryBlock noise ((size_t) (1 + random.nextInt (3000)));
-        random.fillBitsRandomly (noise.getData(), noise.getSize());
-
-        if (i % 2 == 0 && noise.getSize() >= 8)
-            noise.copyFrom ("VC2!", 0, 4);
-
-        tryBlock (noise, true);
-    }
-
-    for (int i = 0; i < 1500; ++i)
-    {
-        auto flipped = good;
-        auto* bytes = static_cast<juce::uint8*> (flipped.getData());
-
-        for (int k = 0, flips = i < 1000 ? 1 : 1 + random.nextInt (8); k < flips; ++k)
-            bytes[random.nextInt (size)] ^= (juce::uint8) (1 << random.nextInt (8));
-
-        tryBlock (flipped, false);
-    }
+    testing_support::forEachDamagedBlock (good, { 200, 100, 3000, 1000, 500 }, random, tryBlock);
 
     EXPECT_GT (refused, 0);
     EXPECT_GT (accepted, 0);

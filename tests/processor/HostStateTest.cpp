@@ -207,7 +207,48 @@ TEST (HostState, HostBlockLayout)
     const std::string text (bytes + 8, block.getSize() - 9);
     EXPECT_EQ (text.rfind ("<?xml", 0), 0u);
     EXPECT_EQ (text.find ('\n'), std::string::npos);
-    EXPECT_NE (text.find ("<PARAMS>"), std::string::npos);
+    EXPECT_NE (text.find ("<PARAMS program=\"0\">"), std::string::npos);
+}
+
+// A host's block names the current program; restoring it makes that program current without
+// loading it. A block that names none, or names no program, leaves the current program as it was.
+// Neither preset trees nor the parameter tree carry the number.
+TEST (HostState, TheHostBlockNamesTheCurrentProgram)
+{
+    VelvaraProcessor source;
+    source.setCurrentProgram (7);
+    source.apvts.getParameter ("l1_size")->setValueNotifyingHost (0.3f);
+    const auto saved = treeIn (saveBlock (source));
+    EXPECT_EQ (saved.getProperty ("program").toString(), "7");
+    EXPECT_FALSE (source.buildState().hasProperty ("program"));
+
+    struct Case { const char* stored; int expected; };   // stored null: no number at all
+    const Case cases[] = {
+        { "7", 7 }, { "0", 0 }, { "9", 9 }, { nullptr, 2 }, { "", 2 }, { "10", 2 }, { "-1", 2 }, { "3x", 2 },
+        { " 4", 2 }, { "0004", 2 }, { "99999999999", 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored != nullptr ? c.stored : "none");
+        auto tree = saved.createCopy();
+
+        if (c.stored != nullptr)
+            tree.setProperty ("program", c.stored, nullptr);
+        else
+            tree.removeProperty ("program", nullptr);
+
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), block);
+
+        VelvaraProcessor target;
+        target.setCurrentProgram (2);
+        restoreBlock (target, block);
+
+        EXPECT_EQ (target.getCurrentProgram(), c.expected);
+        expectSameValues (target, source);
+        EXPECT_FALSE (target.buildState().hasProperty ("program"));
+    }
 }
 
 TEST (HostState, RoundTripThroughTheHostBlockIsExact)

@@ -65,4 +65,48 @@ namespace quorveltest
 
         return true;
     }
+
+    // How two pictures of one size differ: the pixels that differ, those that differ by more than
+    // two levels (more than the rounding of blending translucent pixels in another order), and the
+    // largest difference of any channel.
+    struct Difference
+    {
+        int pixels = 0;
+        int beyondRounding = 0;
+        int largest = 0;
+    };
+
+    inline Difference difference (const juce::Image& a, const juce::Image& b)
+    {
+        Difference d;
+
+        for (int y = 0; y < juce::jmin (a.getHeight(), b.getHeight()); ++y)
+            for (int x = 0; x < juce::jmin (a.getWidth(), b.getWidth()); ++x)
+            {
+                const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+                const auto most = juce::jmax (std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                              std::abs (p.getBlue() - q.getBlue()), std::abs (p.getAlpha() - q.getAlpha()));
+                d.pixels += most > 0 ? 1 : 0;
+                d.beyondRounding += most > 2 ? 1 : 0;
+                d.largest = juce::jmax (d.largest, most);
+            }
+
+        return d;
+    }
+
+    // What a paint function draws into a picture of size (logical units) over an opaque backdrop,
+    // with the transform and the clip a window at that scale gives a component of that size at
+    // that (possibly fractional) offset.
+    template <typename Paint>
+    juce::Image paintAt (juce::Rectangle<int> size, float scale, juce::Point<float> offset, Paint&& paint)
+    {
+        juce::Image image (juce::Image::ARGB, (int) std::ceil ((float) size.getWidth() * scale + 1.0f),
+                           (int) std::ceil ((float) size.getHeight() * scale + 1.0f), true);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colour (0xff24211f));
+        g.addTransform (juce::AffineTransform::scale (scale).translated (offset));
+        g.reduceClipRegion (size);
+        paint (g);
+        return image;
+    }
 }

@@ -2,7 +2,8 @@
 
 #include "lx/VaryBinding.h"
 #include "processor/VelvaraProcessor.h"
-#include "support/RepaintCounter.h"
+#include "lx/PropertyKeys.h"
+#include "support/FrameLoop.h"
 #include "support/Pictures.h"
 #include "support/SyntheticMouse.h"
 #include "ui/KnobBox.h"
@@ -123,4 +124,96 @@ TEST (Dial, PreviewMarkerSitsAtThePreviewValue)
     const auto inactive = k.render (4.0f);
     k.dial.setModulationPreview ({});
     EXPECT_TRUE (quorveltest::sameImages (inactive, k.render (4.0f)));
+}
+
+// A moving preview leaves the knob's picture alone; what the picture shows renews it.
+TEST (Dial, MovingPreviewKeepsThePictureOfTheStillParts)
+{
+    PitchKnob k;
+    const auto& layer = k.dial.getStillLayer();
+    const auto paint = [&] { quorveltest::renderComponent (k.dial, 2.0f); };
+
+    k.dial.setModulationPreview (preview (0.5f, 0.2f, 0.8f));
+    paint();
+    const auto painted = layer.paintCount();
+
+    for (const auto value : { 0.55f, 0.61f, 0.3f, 0.2f })
+    {
+        k.dial.setModulationPreview (preview (value, 0.2f, 0.8f));
+        paint();
+    }
+
+    k.dial.getProperties().set (lx::keys::knobPreviewState, 3);     // the focus ring is drawn over it
+    paint();
+    EXPECT_EQ (layer.paintCount(), painted);
+
+    k.dial.setValue (7.0);
+    paint();
+    k.dial.setModulationPreview (preview (0.6f, 0.1f, 0.8f));
+    paint();
+    EXPECT_EQ (layer.paintCount(), painted + 2);
+
+    k.dial.setModulationPreview ({});
+    paint();
+    EXPECT_FALSE (layer.isValid()) << "a knob without a preview keeps no picture";
+}
+
+// Frames of a moving preview painted as a window repaints them, with the value, the hover look,
+// the focus and the active flag changing on the way, leave the picture a full paint gives.
+TEST (Dial, FramesLeaveThePictureAFullPaintGives)
+{
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+    {
+        PitchKnob k;
+        k.dial.getProperties().set (lx::keys::varyRange, 0.12);
+        k.dial.setModulationPreview (preview (0.5f, 0.25f, 0.75f));
+        quorveltest::FrameLoop loop (k.dial, scale);
+
+        const auto check = [&] (const char* what)
+        {
+            auto direct = quorveltest::FrameLoop::plainBackground (loop.picture.getBounds());
+            {
+                juce::Graphics g (direct);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                k.dial.paintDirect (g);
+            }
+
+            // The picture's translucent parts blend over the backdrop with some rounding.
+            const auto d = quorveltest::difference (loop.picture, direct);
+            EXPECT_LE (d.largest, 6) << what << " at " << scale;
+        };
+
+        const auto play = [&] (float phase)
+        {
+            for (int frame = 0; frame < 20; ++frame)
+            {
+                k.dial.setModulationPreview (preview (0.5f + 0.3f * std::sin (phase + 0.3f * (float) frame), 0.25f, 0.75f));
+                loop.paintRequested();
+            }
+        };
+
+        const auto change = [&] (const juce::Identifier& key, const juce::var& value)
+        {
+            k.dial.getProperties().set (key, value);
+            k.dial.repaint();
+        };
+
+        play (0.0f);
+        check ("moving");
+        k.dial.setValue (9.0);
+        play (1.0f);
+        check ("value changed");
+        change (lx::keys::knobPreviewState, 1);
+        play (2.0f);
+        check ("hovered");
+        change (lx::keys::knobPreviewState, 3);
+        play (3.0f);
+        check ("focused");
+        k.box.setActive (false);
+        play (4.0f);
+        check ("inactive");
+        k.box.setActive (true);
+        play (5.0f);
+        check ("active again");
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "processor/EngineFixture.h"
 #include "processor/VelvaraProcessor.h"
+#include "support/FrameLoop.h"
 #include "support/Pictures.h"
 #include "support/SyntheticMouse.h"
 #include "ui/EnvGraph.h"
@@ -165,4 +166,72 @@ TEST_F (EnvGraphFixture, PictureWithAPlayhead)
 
     for (const auto scale : { 1.0f, 2.0f })
         quorveltest::savePicture (quorveltest::renderComponent (graph, scale), "env-graph-" + juce::String ((int) scale) + "x.png");
+}
+
+TEST_F (EnvGraphFixture, PlayheadRepaintsOnlyWhereItWasAndIs)
+{
+    setShape (ramp);
+    graph.setVisible (true);
+    auto& repaints = quorveltest::RepaintCounter::install (graph);
+
+    graph.setPlayhead (0.3f);
+    EXPECT_EQ (repaints.takeAreas().getBounds(), graph.playheadBounds (0.3f));
+
+    graph.setPlayhead (0.31f);
+    const auto areas = repaints.takeAreas();
+    EXPECT_TRUE (areas.containsRectangle (graph.playheadBounds (0.3f)));
+    EXPECT_TRUE (areas.containsRectangle (graph.playheadBounds (0.31f)));
+    EXPECT_LT (areas.getBounds().getWidth(), 16);
+
+    graph.setPlayhead (std::nullopt);
+    EXPECT_EQ (repaints.takeAreas().getBounds(), graph.playheadBounds (0.31f));
+}
+
+// Frames of a running playhead painted as a window repaints them, with the curve edited and another
+// envelope chosen on the way, leave the picture a full paint gives.
+TEST_F (EnvGraphFixture, FramesLeaveThePictureAFullPaintGives)
+{
+    graph.setVisible (true);
+
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+    {
+        setShape (ramp);
+        quorveltest::FrameLoop loop (graph, scale);
+        const auto check = [&] (const char* what)
+        {
+            auto direct = quorveltest::FrameLoop::plainBackground (loop.picture.getBounds());
+            {
+                juce::Graphics g (direct);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                graph.paintDirect (g);
+            }
+
+            const auto d = quorveltest::difference (loop.picture, direct);
+            EXPECT_EQ (d.beyondRounding, 0) << what << " at " << scale << ", largest " << d.largest;
+        };
+
+        const auto play = [&] (float from)
+        {
+            for (int frame = 0; frame < 20; ++frame)
+            {
+                graph.setPlayhead (from + 0.013f * (float) frame);
+                loop.paintRequested();
+            }
+        };
+
+        play (0.1f);
+        check ("running");
+        mouse.down (at (0.4f, 0.8f));
+        mouse.drag (at (0.5f, 0.3f));
+        mouse.up (at (0.5f, 0.3f));
+        loop.paintRequested();
+        play (0.5f);
+        check ("edited");
+        processor.setEnvelopeShape (4, shapeOf ({ { 0.0f, 1.0f }, { 1.0f, 0.5f } }));
+        graph.setEnvelope (4);
+        loop.paintRequested();
+        play (0.2f);
+        check ("another envelope");
+        graph.setCachedComponentImage (nullptr);
+    }
 }

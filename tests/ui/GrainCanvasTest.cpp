@@ -43,6 +43,8 @@ TEST (GrainCanvas, FillsRectanglesAsTheSoftwareRendererDoes)
         { { 30.6f, 30.6f, 0.2f, 0.2f }, 0xffffffff },        // inside one pixel
         { { -5.5f, -3.2f, 12.0f, 9.0f }, 0x40dc8a88 },       // over the edge
         { { 50.0f, 40.0f, 30.0f, 30.0f }, 0x33d2c08a },      // past the far edges
+        { { 6.99609375f, 8.99609375f, 12.0f, 9.0f }, 0xe0c9a0d8 },         // left and top 255/256 into a pixel at scale 1
+        { { 20.498046875f, 26.498046875f, 6.0f, 7.0f }, 0xe0c9a0d8 },      // the same at scale 2
     };
 
     for (const auto scale : { 1.0f, 2.0f })

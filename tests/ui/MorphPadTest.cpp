@@ -2,6 +2,7 @@
 
 #include "processor/EngineFixture.h"
 #include "processor/VelvaraProcessor.h"
+#include "support/FrameLoop.h"
 #include "support/Pictures.h"
 #include "support/SyntheticMouse.h"
 #include "ui/LayerChip.h"
@@ -169,6 +170,174 @@ TEST_F (MorphPadFixture, PictureOfAPlayingPad)
 
     for (const auto scale : { 1.0f, 2.0f })
         quorveltest::savePicture (quorveltest::renderComponent (pad, scale), "morph-pad-" + juce::String ((int) scale) + "x.png");
+}
+
+namespace
+{
+    // The engine's morph point with the bilinear weights it gives the layers.
+    void moveTo (VelvaraProcessor& processor, float x, float y)
+    {
+        processor.liveMorph[0] = x;
+        processor.liveMorph[1] = y;
+        const float weights[] = { (1.0f - x) * (1.0f - y), x * (1.0f - y), (1.0f - x) * y, x * y };
+
+        for (size_t i = 0; i < 4; ++i)
+            processor.liveLayerWeight[i] = weights[i];
+    }
+
+    juce::Image directPicture (velvara::ui::MorphPad& pad, float scale)
+    {
+        auto image = quorveltest::FrameLoop::plainBackground ((pad.getLocalBounds().toFloat() * scale).toNearestInt());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        pad.paintDirect (g);
+        return image;
+    }
+}
+
+TEST_F (MorphPadFixture, AMovingPointRepaintsOnlyWhereItWasAndIs)
+{
+    setPath (shapeOf ({ { 0.2f, 0.25f }, { 0.8f, 0.15f }, { 0.7f, 0.8f } }));
+    pad.setVisible (true);
+    moveTo (processor, 0.3f, 0.3f);
+    pad.refresh (true);
+    auto& repaints = quorveltest::RepaintCounter::install (pad);
+
+    struct Step { float x, y; };
+
+    for (const auto step : { Step { 0.31f, 0.305f }, Step { 0.7f, 0.6f } })
+    {
+        const auto was = pad.pointBounds();
+        processor.liveMorph[0] = step.x;
+        processor.liveMorph[1] = step.y;
+        pad.refresh (true);
+
+        const auto areas = repaints.takeAreas();
+        const auto now = pad.pointBounds();
+        ASSERT_FALSE (areas.isEmpty());
+        EXPECT_TRUE (was.getUnion (now).contains (areas.getBounds())) << areas.getBounds().toString();
+        EXPECT_TRUE (areas.containsRectangle (was) && areas.containsRectangle (now));
+        EXPECT_LT (areas.getBounds().getWidth() * areas.getBounds().getHeight(), pad.getWidth() * pad.getHeight() / 4);
+    }
+
+    pad.refresh (true);
+    EXPECT_EQ (repaints.take(), 0) << "a still point costs nothing";
+}
+
+// The corner glows move in alpha levels; small steps wait while the weights move and are caught
+// up exactly as soon as they rest.
+TEST_F (MorphPadFixture, GlowsFollowTheWeightsInStepsAndCatchUpAtRest)
+{
+    pad.setVisible (true);
+    processor.liveLayerWeight[0] = 0.25f;
+    pad.refresh (false);
+    EXPECT_EQ (pad.getGlowLevels()[0], 20) << "a weight of 0.25 glows at alpha 0.08";
+
+    auto& repaints = quorveltest::RepaintCounter::install (pad);
+    processor.liveLayerWeight[0] = 0.28f;      // two levels up, still moving
+    pad.refresh (false);
+    EXPECT_EQ (pad.getGlowLevels()[0], 20);
+    EXPECT_EQ (repaints.take(), 0);
+
+    pad.refresh (false);                        // at rest
+    EXPECT_EQ (pad.getGlowLevels()[0], 22);
+    EXPECT_EQ (repaints.takeAreas().getBounds(), pad.getLocalBounds());
+
+    processor.liveLayerWeight[0] = 0.45f;       // a full step: drawn at once
+    pad.refresh (false);
+    EXPECT_EQ (pad.getGlowLevels()[0], 27);
+}
+
+// The picture from the cached layer and sprites against the same picture drawn directly, at the
+// scales a window gives, before and after the path and the switches change under it.
+TEST_F (MorphPadFixture, CachedPictureMatchesDirectDrawing)
+{
+    setPath (shapeOf ({ { 0.2f, 0.25f }, { 0.8f, 0.15f }, { 0.7f, 0.8f }, { 0.3f, 0.7f } }));
+    processor.apvts.getParameter ("path_on")->setValueNotifyingHost (1.0f);
+    moveTo (processor, 0.437f, 0.618f);
+    pad.refresh (true);
+
+    const auto bounds = pad.getLocalBounds();
+    const auto check = [&] (const char* what)
+    {
+        for (const auto scale : { 1.0f, 1.5f, 2.0f, 1.2019231f })
+        {
+            const auto offset = scale == 1.2019231f ? juce::Point<float> (33.65f, 146.63f) : juce::Point<float>();
+            const auto direct = quorveltest::paintAt (bounds, scale, offset, [&] (juce::Graphics& g) { pad.paintDirect (g); });
+            const auto cached = quorveltest::paintAt (bounds, scale, offset, [&] (juce::Graphics& g) { pad.paint (g); });
+            const auto d = quorveltest::difference (direct, cached);
+
+            // The glow sprite lands within a sixteenth of a pixel, where its gradient steps by a few
+            // levels; the translucent rim of the picture blends over the backdrop with a level of rounding.
+            EXPECT_LE (d.largest, 8) << what << " at " << scale;
+            EXPECT_LT (d.beyondRounding, 200) << what << " at " << scale;
+        }
+    };
+
+    // Each change comes after a paint at the scale the check starts with, so that a picture the
+    // change fails to renew shows.
+    const auto settle = [&] { quorveltest::paintAt (bounds, 1.0f, {}, [&] (juce::Graphics& g) { pad.paint (g); }); };
+
+    check ("playing");
+    settle();
+    mouse.down (at (0.2f, 0.25f));
+    check ("point selected");
+    settle();
+    mouse.drag (at (0.5f, 0.5f));
+    check ("point dragged");
+    settle();
+    mouse.up (at (0.5f, 0.5f));
+    processor.apvts.getParameter ("path_mode")->setValueNotifyingHost (1.0f);
+    pad.refresh (false);
+    check ("open path, not playing");
+}
+
+// Frames of a running path painted as a window repaints them leave the picture a full paint gives:
+// first the point alone moves (the glows hold still, so nothing else repaints), then the weights
+// follow it until they rest.
+TEST_F (MorphPadFixture, FramesLeaveThePictureAFullPaintGives)
+{
+    pad.setSize (290, 290);
+    pad.setVisible (true);
+    setPath (shapeOf ({ { 0.2f, 0.25f }, { 0.8f, 0.15f }, { 0.7f, 0.8f }, { 0.3f, 0.7f } }));
+    processor.apvts.getParameter ("path_on")->setValueNotifyingHost (1.0f);
+
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        moveTo (processor, 0.5f, 0.5f);
+        pad.refresh (true);
+        quorveltest::FrameLoop loop (pad, scale);
+        const auto check = [&] (const char* what)
+        {
+            const auto d = quorveltest::difference (loop.picture, directPicture (pad, scale));
+            EXPECT_LE (d.largest, 8) << what << " at " << scale;
+            EXPECT_LT (d.beyondRounding, 200) << what << " at " << scale;
+        };
+
+        for (int frame = 0; frame < 60; ++frame)
+        {
+            const auto angle = 0.07f * (float) frame;
+            processor.liveMorph[0] = 0.5f + 0.3f * std::cos (angle);
+            processor.liveMorph[1] = 0.5f + 0.3f * std::sin (angle);
+            pad.refresh (frame < 40);
+            loop.paintRequested();
+        }
+
+        check ("the point alone");
+
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            const auto angle = 0.1f * (float) frame;
+            moveTo (processor, 0.5f + 0.3f * std::cos (angle), 0.5f + 0.3f * std::sin (angle));
+            pad.refresh (true);
+            loop.paintRequested();
+        }
+
+        pad.refresh (true);
+        loop.paintRequested();
+        check ("glows at rest");
+        pad.setCachedComponentImage (nullptr);
+    }
 }
 
 TEST (LayerChip, EveryAccentIsBrightEnoughForADarkLetter)

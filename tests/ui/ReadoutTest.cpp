@@ -2,7 +2,7 @@
 
 #include "lx/EmbeddedResources.h"
 #include "lx/Fonts.h"
-#include "support/RepaintCounter.h"
+#include "support/FrameLoop.h"
 #include "support/Pictures.h"
 #include "ui/Readout.h"
 
@@ -128,4 +128,65 @@ TEST (Readout, RunsBeyondTheRightEdgeAreNotDrawn)
     const auto redColumns = columnsOf (image, red);
     EXPECT_FALSE (redColumns.isEmpty());
     EXPECT_GT (redColumns.getStart(), creamColumns.getStart()) << "runs follow each other from the left";
+}
+
+TEST (Readout, RepaintsFromWhereTheRunsFirstDiffer)
+{
+    const auto font = lx::makeFont (lx::archivoRegularTypeface(), 11.5f, 0);
+    const auto caption = font.getStringWidthFloat ("XY position  ");
+
+    Readout readout (11.5f, 33);
+    readout.setBounds (0, 0, 180, 20);
+    readout.setVisible (true);
+    readout.setSegments ({ { "XY position  ", red }, { "0.42 / 0.77", cream } });
+    auto& repaints = quorveltest::RepaintCounter::install (readout);
+
+    readout.setSegments ({ { "XY position  ", red }, { "0.43 / 0.77", cream } });
+    auto area = repaints.takeAreas().getBounds();
+    EXPECT_GT (area.getX(), (int) caption - 8) << "the caption stays as it was";
+    EXPECT_GE ((float) area.getRight(), caption + font.getStringWidthFloat ("0.43 / 0.77"));
+    EXPECT_EQ (area.getHeight(), 20);
+
+    // Right-justified, a shorter text moves every run.
+    Readout right (11.5f, 34);
+    right.setBounds (0, 0, 180, 20);
+    right.setVisible (true);
+    right.setSegments ({ { "Voices  ", red }, { "12 / 16", cream } });
+    auto& rightRepaints = quorveltest::RepaintCounter::install (right);
+    const auto longer = font.getStringWidthFloat ("Voices  12 / 16");
+
+    right.setSegments ({ { "Voices  ", red }, { "2 / 16", cream } });
+    area = rightRepaints.takeAreas().getBounds();
+    EXPECT_LE ((float) area.getX(), 180.0f - longer);
+    EXPECT_EQ (area.getRight(), 180);
+}
+
+// Texts changing as the refresh step changes them, painted as a window repaints them, leave the
+// picture a full paint gives.
+TEST (Readout, FramesLeaveThePictureAFullPaintGives)
+{
+    for (const int justification : { 33, 34, 36 })
+    {
+        Readout readout (11.5f, justification);
+        readout.setBounds (0, 0, 150, 20);
+        readout.setVisible (true);
+        quorveltest::FrameLoop loop (readout, 1.5f);
+
+        for (int frame = 0; frame < 40; ++frame)
+        {
+            const auto value = juce::String (std::sin (0.37f * (float) frame) * 100.0f, frame % 3);
+            readout.setSegments ({ { frame % 7 == 0 ? "XY  " : "XY position  ", red },
+                                   { value + (frame % 5 == 0 ? " and rather more text than fits" : ""), cream } });
+            loop.paintRequested();
+        }
+
+        auto direct = quorveltest::FrameLoop::plainBackground (loop.picture.getBounds());
+        {
+            juce::Graphics g (direct);
+            g.addTransform (juce::AffineTransform::scale (1.5f));
+            readout.paintEntireComponent (g, false);
+        }
+
+        EXPECT_EQ (quorveltest::difference (loop.picture, direct).pixels, 0) << justification;
+    }
 }

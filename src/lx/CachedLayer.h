@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <juce_graphics/juce_graphics.h>
+
+namespace lx
+{
+    // The transform from a context's units to its device pixels, when the context is the software
+    // renderer (every window on Linux and Windows, and every image) and the transform only scales
+    // uniformly and translates; nothing for any other context.
+    std::optional<juce::AffineTransform> deviceTransform (juce::Graphics& g);
+
+    // A picture of a view's still parts at the device's own resolution. It is painted again only
+    // after invalidate, or when the area's size, the scale or the area's offset within a device
+    // pixel differs from last time, so a repaint that moves something over it costs one copy.
+    //
+    // With the software renderer the picture is painted at the same offset within a pixel as the
+    // area has on the device and copied onto whole device pixels: the copy gives what painting the
+    // parts straight onto the device gives, except where they are translucent over what lies
+    // behind the view (a level of rounding there). Other contexts get it stretched over the area.
+    class CachedLayer
+    {
+    public:
+        using Painter = std::function<void (juce::Graphics&)>;
+
+        // Draws the layer over area (in the context's units), painting it first when needed;
+        // paint draws the parts in the same units as the context. With a base layer, prepared for
+        // the same area and context, the picture starts as a copy of the base's, and is painted
+        // again whenever the base is.
+        void draw (juce::Graphics& g, juce::Rectangle<int> area, const Painter& paint,
+                   const CachedLayer* base = nullptr);
+
+        // Paints the picture when needed, without drawing it: for a base layer.
+        void prepare (juce::Graphics& g, juce::Rectangle<int> area, const Painter& paint);
+
+        // What the layer shows has changed: the next draw paints it again.
+        void invalidate() noexcept          { valid = false; }
+
+        // Lets go of the picture.
+        void release()                      { image = {}; valid = false; }
+
+        bool isValid() const noexcept       { return valid && image.isValid(); }
+
+        // How often the picture has been painted, for tests and diagnostics.
+        int paintCount() const noexcept     { return paints; }
+
+    private:
+        struct Placement
+        {
+            std::optional<juce::AffineTransform> device;
+            float scale = 1.0f;
+            juce::Point<int> corner;        // the device pixel of the picture's first pixel
+            juce::Point<float> phase;       // the area's offset within that pixel
+            int width = 1, height = 1;
+        };
+
+        static Placement place (juce::Graphics&, juce::Rectangle<int> area);
+        bool fits (const Placement&, juce::Rectangle<int> area) const;
+        void render (const Placement&, juce::Rectangle<int> area, const Painter&, const CachedLayer* base);
+
+        juce::Image image;
+        juce::Rectangle<int> paintedArea;
+        float paintedScale = 0.0f;
+        juce::Point<float> paintedPhase;
+        bool valid = false;
+        int paints = 0, baseCount = 0;
+    };
+}

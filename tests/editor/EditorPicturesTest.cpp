@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include "editor/EditorFeedFixture.h"
+#include "editor/EditorSize.h"
+#include "editor/PlayingProcessor.h"
+#include "support/Pictures.h"
+
+namespace
+{
+    // A fixed moment of a note sounding on four sampled layers: the same picture on every run, so
+    // that pictures drawn before and after a change that should only make it faster can be compared
+    // pixel for pixel.
+    void publishSoundingNote (VelvaraProcessor& processor)
+    {
+        processor.liveMorph[0] = 0.3f;
+        processor.liveMorph[1] = 0.65f;
+
+        for (size_t k = 0; k < 4; ++k)
+        {
+            processor.liveLayerWeight[k] = 0.1f + 0.2f * (float) k;
+            processor.liveLayerPosition[k] = 0.2f * (float) k;
+        }
+
+        auto& s = processor.snapshots->writeSlot();
+        s = {};
+        s.serial = 1;
+        s.sounding = 1;
+        s.held = 1;
+        s.morphX = 0.3f;
+        s.morphY = 0.65f;
+        s.pathOn = true;
+        juce::Random random (11);
+
+        for (int i = 0; i < 160; ++i)
+        {
+            auto& g = s.grains[(size_t) s.grainCount++];
+            g.layer = (std::uint8_t) (i % 4);
+            g.start = random.nextFloat();
+            g.rate = (random.nextFloat() < 0.2f ? -1.0f : 1.0f) * (0.3f + random.nextFloat());
+            g.reversed = g.rate < 0.0f;
+            g.seconds = 0.05f + 0.1f * random.nextFloat();
+            g.progress = 0.8f * random.nextFloat();
+            g.pan = random.nextFloat();
+            g.amplitude = 0.4f * random.nextFloat();
+        }
+
+        for (size_t k = 0; k < 4; ++k)
+        {
+            auto& layer = s.layers[k];
+            layer.activeGrains = 40;
+            layer.position = 0.2f * (float) k;
+            layer.spray = 0.1f;
+            layer.scan = k == 2 ? 0.3f : 0.0f;
+            layer.scanPhase = 0.05f;
+            layer.density = 20.0f;
+        }
+
+        processor.snapshots->publish();
+    }
+}
+
+// The whole editor as a window shows it, with a note sounding: at the design size, at twice its
+// pixels, at the width a user often picks, and larger on a display scaled by a quarter.
+TEST (EditorPictures, TheWholeEditorWithANoteSounding)
+{
+    using namespace velvara::editorSize;
+
+    editor_tests::PlayingProcessor playing (false, true);
+    auto editor = editor_tests::openEditor (playing.processor);
+    editor->setVisible (true);
+    editor->refreshClock = [] { return 100.0; };
+    publishSoundingNote (playing.processor);
+    editor->timerCallback();
+    ASSERT_TRUE (editor->grainFeed.live);
+
+    struct Case { int width; float peerScale; const char* name; };
+
+    for (const auto& c : { Case { designWidth, 1.0f, "editor-sounding-1x.png" }, Case { designWidth, 2.0f, "editor-sounding-2x.png" },
+                           Case { 1000, 1.0f, "editor-sounding-1000.png" }, Case { 1500, 1.25f, "editor-sounding-1500-at-1.25.png" } })
+    {
+        editor->setSize (c.width, heightForWidth (c.width));
+        const auto picture = quorveltest::renderComponent (*editor, c.peerScale);
+        EXPECT_TRUE (quorveltest::savePicture (picture, c.name));
+
+        // Nothing of the window is left transparent.
+        for (int y = 0; y < picture.getHeight(); y += 7)
+            for (int x = 0; x < picture.getWidth(); x += 7)
+                ASSERT_EQ (picture.getPixelAt (x, y).getAlpha(), 255) << c.name << " at " << x << ", " << y;
+    }
+}
