@@ -2,8 +2,8 @@
 #
 # Makes src/<folder> the static library Quorvel<Folder> (QuorvelLx, QuorvelUi, ...), which sees only
 # its own folder and the folders named: src itself is no include directory; the library's include
-# root, <build>/layers/<folder>, holds a symbolic link to each of those folders and nothing else. So
-# "#include "editor/..."" in src/engine does not compile. Every header of the folder is compiled too
+# root, <build>/layers/<folder>, holds a symbolic link to each of those folders and nothing else, so
+# an include of "editor/..." in src/engine does not compile. Every header of the folder is compiled too
 # (<build>/layers/<folder>Headers.cpp), so a header no source of the folder includes is held to the
 # same root.
 #
