@@ -3,7 +3,7 @@
 #include <functional>
 #include <type_traits>
 
-#include "engine/VaryModel.h"
+#include "lx/VaryModel.h"
 #include "lx/VarySlider.h"
 
 namespace lx::vary

@@ -1,6 +1,7 @@
 #include "processor/VelvaraProcessor.h"
 #include "engine/SnapshotBuffer.h"
 #include "processor/FactoryPrograms.h"
+#include "platform/Platform.h"
 
 VelvaraProcessor::VelvaraProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
@@ -9,6 +10,8 @@ VelvaraProcessor::VelvaraProcessor()
     using namespace velvara;
 
     formatManager.registerBasicFormats();
+    // Each instance varies differently: the model takes its seed from the tick counter.
+    varyModel.setSeed (platform::performanceCounter32() ^ 0x27d4eb2fu);
     varyModel.rebuild (*this);
 
     for (int j = 0; j < numLayers; ++j)

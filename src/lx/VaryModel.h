@@ -24,6 +24,7 @@ namespace lx::vary
         static constexpr int maxRateIndex = 16;
         static constexpr float maxDepth = 0.5f;
 
+        // Starts from a fixed state: the owner hands in a fresh seed (setSeed) per instance.
         Model();
 
         // Collects every parameter that is neither a switch nor a choice, in processor order.

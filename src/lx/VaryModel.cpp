@@ -1,13 +1,13 @@
-#include "engine/VaryModel.h"
-#include "platform/Platform.h"
+#include "lx/VaryModel.h"
 
 #include <cmath>
 
 namespace lx::vary
 {
+    // A fixed state until the owner hands in its own seed.
     Model::Model()
     {
-        setSeed (velvara::platform::performanceCounter32() ^ 0x27d4eb2fu);
+        setSeed (0);
     }
 
     void Model::setSeed (std::uint32_t seed) noexcept

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/VaryModel.h"
+#include "lx/VaryModel.h"
 #include "processor/VelvaraProcessor.h"
 
 namespace

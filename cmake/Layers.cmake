@@ -1,0 +1,52 @@
+# quorvel_add_layer(<folder> [<folder it builds on>...])
+#
+# Makes src/<folder> the static library Quorvel<Folder> (QuorvelLx, QuorvelUi, ...), which sees only
+# its own folder and the folders named: src itself is no include directory; the library's include
+# root, <build>/layers/<folder>, holds a symbolic link to each of those folders and nothing else, so
+# an include of "editor/..." in src/engine does not compile. Every header of the folder is compiled too
+# (<build>/layers/<folder>Headers.cpp), so a header no source of the folder includes is held to the
+# same root.
+#
+# The JUCE modules are compiled once, in Quorvel (the plug-in's shared code): the libraries take its
+# include directories and definitions and link it for its symbols. Quorvel in turn links the top
+# library (the plug-in's factory creates the processor, which creates the editor): a cycle of static
+# libraries, which CMake repeats on the link line (LINK_INTERFACE_MULTIPLICITY).
+function(quorvel_layer_target folder result)
+    string(SUBSTRING ${folder} 0 1 first)
+    string(TOUPPER ${first} first)
+    string(SUBSTRING ${folder} 1 -1 rest)
+    set(${result} Quorvel${first}${rest} PARENT_SCOPE)
+endfunction()
+
+function(quorvel_add_layer folder)
+    quorvel_layer_target(${folder} target)
+
+    set(src ${PROJECT_SOURCE_DIR}/src)
+    set(root ${PROJECT_BINARY_DIR}/layers/${folder})
+    file(REMOVE_RECURSE ${root}) # removes the links only, never what they point to
+    file(MAKE_DIRECTORY ${root})
+    foreach(seen ${folder} ${ARGN})
+        file(CREATE_LINK ${src}/${seen} ${root}/${seen} SYMBOLIC)
+    endforeach()
+
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${src}/${folder}/*.cpp ${src}/${folder}/*.h)
+    file(GLOB_RECURSE headers RELATIVE ${src} CONFIGURE_DEPENDS ${src}/${folder}/*.h)
+    list(TRANSFORM headers REPLACE "(.+)" "#include \"\\1\"")
+    list(JOIN headers "\n" headers)
+    set(allHeaders ${PROJECT_BINARY_DIR}/layers/${folder}Headers.cpp)
+    file(GENERATE OUTPUT ${allHeaders} CONTENT "${headers}\n")
+
+    add_library(${target} STATIC ${sources} ${allHeaders})
+    target_include_directories(${target} PRIVATE ${root} $<TARGET_PROPERTY:Quorvel,INCLUDE_DIRECTORIES>)
+    target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Quorvel,COMPILE_DEFINITIONS>)
+    target_compile_options(${target} PRIVATE ${QUORVEL_SANITIZER_FLAGS})
+    # As the plug-in's shared code: hidden, so the module exports only its entry points.
+    set_target_properties(${target} PROPERTIES C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden
+                                               VISIBILITY_INLINES_HIDDEN ON LINK_INTERFACE_MULTIPLICITY 3)
+
+    foreach(seen ${ARGN})
+        quorvel_layer_target(${seen} seenTarget)
+        target_link_libraries(${target} PRIVATE ${seenTarget})
+    endforeach()
+    target_link_libraries(${target} PRIVATE Quorvel)
+endfunction()
