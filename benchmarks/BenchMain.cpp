@@ -6,7 +6,7 @@
 int main (int argc, char** argv)
 {
     // Some benchmarks put the editor in a window, as a host does.
-    testing_support::setUpXlibAsAHost();
+    quorveltest::setUpXlibAsAHost();
 
     juce::ScopedJuceInitialiser_GUI juce;
     benchmark::Initialize (&argc, argv);

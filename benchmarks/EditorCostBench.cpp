@@ -184,7 +184,7 @@ namespace
             host.setSize (width, height);
         }
 
-        editor_tests::PlayingProcessor playing;
+        quorveltest::PlayingProcessor playing;
         VelvaraProcessor& processor = playing.processor;
         std::unique_ptr<VelvaraEditor> editor;
         HostWindow host;

@@ -7,7 +7,7 @@
 #include "engine/SnapshotBuffer.h"
 #include "processor/VelvaraProcessor.h"
 
-namespace editor_tests
+namespace quorveltest
 {
     inline std::unique_ptr<VelvaraEditor> openEditor (VelvaraProcessor& processor)
     {

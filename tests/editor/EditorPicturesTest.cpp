@@ -65,8 +65,8 @@ TEST (EditorPictures, TheWholeEditorWithANoteSounding)
 {
     using namespace velvara::editorSize;
 
-    editor_tests::PlayingProcessor playing (false, true);
-    auto editor = editor_tests::openEditor (playing.processor);
+    quorveltest::PlayingProcessor playing (false, true);
+    auto editor = quorveltest::openEditor (playing.processor);
     editor->setVisible (true);
     editor->refreshClock = [] { return 100.0; };
     publishSoundingNote (playing.processor);

@@ -239,12 +239,12 @@ TEST (EditorShell, ClosesWithAMenuAndAFileDialogOpen)
     // The editor's own menu and sample dialog, whose answers would reach back into it.
     editor->showRandomMenu();
     editor->browseSample (0);
-    testing_support::pumpMessagesUntil ([&] { return desktop.getNumComponents() >= windowsBefore + 2; });
+    quorveltest::pumpMessagesUntil ([&] { return desktop.getNumComponents() >= windowsBefore + 2; });
     EXPECT_EQ (desktop.getNumComponents(), windowsBefore + 2) << "the menu and the dialog are open";
 
     editor.reset();
-    testing_support::pumpMessagesUntil ([&] { return desktop.getNumComponents() <= windowsBefore - 1; });
-    testing_support::pumpMessages (100);
+    quorveltest::pumpMessagesUntil ([&] { return desktop.getNumComponents() <= windowsBefore - 1; });
+    quorveltest::pumpMessages (100);
 
     EXPECT_EQ (processor.editorsOpen.load(), 0);
     EXPECT_EQ (processor.samples[0].load(), nullptr);
@@ -316,7 +316,7 @@ TEST_P (EditorMenus, ClosingOneEditorLeavesAnotherInstancesMenuOpen)
     staying->setWantsKeyboardFocus (true);
     staying->grabKeyboardFocus();
 
-    if (! testing_support::pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 2000))
+    if (! quorveltest::pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 2000))
         GTEST_SKIP() << "the editors' windows did not get the foreground";
 
     juce::Component::SafePointer<juce::Component> closed (openMenu (*closing, GetParam().closed));
@@ -325,7 +325,7 @@ TEST_P (EditorMenus, ClosingOneEditorLeavesAnotherInstancesMenuOpen)
     ASSERT_NE (closed.getComponent(), kept.getComponent());
 
     closing.reset();
-    testing_support::pumpMessages (100);
+    quorveltest::pumpMessages (100);
 
     EXPECT_TRUE (closed == nullptr || ! closed->isVisible()) << "the closed editor's menu is gone";
     EXPECT_TRUE (isOpen (kept)) << "the other editor's menu stays";
@@ -333,7 +333,7 @@ TEST_P (EditorMenus, ClosingOneEditorLeavesAnotherInstancesMenuOpen)
     if (kept != nullptr)
         kept->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
 
-    testing_support::pumpMessagesUntil ([&] { return kept == nullptr; });
+    quorveltest::pumpMessagesUntil ([&] { return kept == nullptr; });
 }
 
 INSTANTIATE_TEST_SUITE_P (Kinds, EditorMenus, ::testing::Values (

@@ -3,7 +3,7 @@
 #include "support/GlyphRecorder.h"
 #include "support/Pictures.h"
 
-using headertest::OpenEditor;
+using quorveltest::OpenEditor;
 
 namespace
 {
@@ -38,7 +38,7 @@ namespace
 TEST (ForeignNames, DrawWithoutMissingGlyphsWhereTheEditorShowsThem)
 {
     OpenEditor e;
-    testing_support::TempFolder samples;
+    quorveltest::TempFolder samples;
 
     const juce::String sampleNames[] = {
         utf8 ("Dvo\xc5\x99\xc3\xa1k.wav"),
@@ -50,7 +50,7 @@ TEST (ForeignNames, DrawWithoutMissingGlyphsWhereTheEditorShowsThem)
     for (int layer = 0; layer < velvara::numLayers; ++layer)
     {
         const auto file = samples.file (sampleNames[layer]);
-        ASSERT_TRUE (testing_support::writeSine (file, 1, 4800, 44100.0, 220.0 * (layer + 1)));
+        ASSERT_TRUE (quorveltest::writeSine (file, 1, 4800, 44100.0, 220.0 * (layer + 1)));
         e.processor.loadSample (layer, file);
     }
 
@@ -63,7 +63,7 @@ TEST (ForeignNames, DrawWithoutMissingGlyphsWhereTheEditorShowsThem)
     auto& ed = *e.editor;
     ed.refreshPresetList();
 
-    for (const auto& [id, text] : headertest::boxEntries (ed.presetBox))
+    for (const auto& [id, text] : quorveltest::boxEntries (ed.presetBox))
         if (text == japanesePreset)
             ed.presetBox.setSelectedId (id, juce::dontSendNotification);
 
@@ -92,7 +92,7 @@ TEST (ForeignNames, DrawWithoutMissingGlyphsWhereTheEditorShowsThem)
     expectNoMissingGlyphs (menuPicture, "preset menu");
     EXPECT_TRUE (quorveltest::savePicture (menuPicture.image, "names-preset-menu.png"));
     juce::PopupMenu::dismissAllActiveMenus();
-    testing_support::pumpMessages (20);
+    quorveltest::pumpMessages (20);
     holder.setLookAndFeel (nullptr);
 
     // The lens's wave views name their samples.

@@ -10,10 +10,10 @@
 #include "support/RepaintCounter.h"
 #include "editor/EditorFeedFixture.h"
 
-using engine_tests::shapeOf;
+using quorveltest::shapeOf;
 
-using editor_tests::openEditor;
-using FeedFixture = editor_tests::EditorFeedFixture;
+using quorveltest::openEditor;
+using FeedFixture = quorveltest::EditorFeedFixture;
 
 TEST_F (FeedFixture, GrainsAreSortedByLayerInOrder)
 {
@@ -127,7 +127,7 @@ TEST_F (FeedFixture, PoolFullForOneSecondAfterEachDrop)
 
 TEST_F (FeedFixture, WaveViewsRepaintOncePerNewSerialAndOnceWhenGrainsStop)
 {
-    processor.samples[2].store (engine_tests::makeSine (4800));
+    processor.samples[2].store (quorveltest::makeSine (4800));
     tick();
     auto& repaints = quorveltest::RepaintCounter::install (*editor->waveViews[2]);
     auto& emptyView = quorveltest::RepaintCounter::install (*editor->waveViews[3]);
@@ -208,8 +208,8 @@ TEST_F (FeedFixture, EnvelopePlayheadShowsOnlyWhileTheSelectedEnvelopeModulates)
     {
         for (int e = 0; e < velvara::numEnvelopes; ++e)
         {
-            editor_tests::setParameter (processor, velvara::envParamId (e, "dest"), e == c.routedEnvelope ? (float) c.destination : 0.0f);
-            editor_tests::setParameter (processor, velvara::envParamId (e, "depth"), e == c.routedEnvelope ? c.depth : 0.0f);
+            quorveltest::setParameter (processor, velvara::envParamId (e, "dest"), e == c.routedEnvelope ? (float) c.destination : 0.0f);
+            quorveltest::setParameter (processor, velvara::envParamId (e, "depth"), e == c.routedEnvelope ? c.depth : 0.0f);
         }
 
         auto& s = nextSnapshot();
@@ -234,9 +234,9 @@ TEST_F (FeedFixture, EnvelopePlayheadShowsOnlyWhileTheSelectedEnvelopeModulates)
 
 TEST_F (FeedFixture, ReplacedSamplesAreFreedOnceTheViewsLetGo)
 {
-    testing_support::TempFolder temp;
+    quorveltest::TempFolder temp;
     const auto file = temp.file ("kick.wav");
-    ASSERT_TRUE (testing_support::writeSine (file, 2, 4800, 48000.0, 110.0));
+    ASSERT_TRUE (quorveltest::writeSine (file, 2, 4800, 48000.0, 110.0));
 
     editor->waveViews[0] = std::make_unique<velvara::ui::WaveView> (processor, 0, editor->grainFeed, false);
     ASSERT_TRUE (processor.loadSample (0, file));
@@ -321,7 +321,7 @@ TEST (GrainFeedThreads, TwoEditorsSeeOnlyWholeSnapshots)
 
 TEST_F (FeedFixture, TheLensViewsFollowOnlyWhileItIsShown)
 {
-    processor.samples[0].store (engine_tests::makeSine (4800));
+    processor.samples[0].store (quorveltest::makeSine (4800));
     tick();
     EXPECT_NE (editor->waveViews[0]->getHeldSample(), nullptr);
     EXPECT_EQ (editor->grainLens.views[0]->getHeldSample(), nullptr) << "hidden: not refreshed";
@@ -329,7 +329,7 @@ TEST_F (FeedFixture, TheLensViewsFollowOnlyWhileItIsShown)
     editor->setLensVisible (true);
     EXPECT_NE (editor->grainLens.views[0]->getHeldSample(), nullptr);
 
-    processor.samples[1].store (engine_tests::makeSine (4800));
+    processor.samples[1].store (quorveltest::makeSine (4800));
     tick();
     auto& lensView = *editor->grainLens.views[1];
     auto& repaints = quorveltest::RepaintCounter::install (lensView);
@@ -348,7 +348,7 @@ TEST_F (FeedFixture, TheLensViewsFollowOnlyWhileItIsShown)
     tick();
     EXPECT_EQ (repaints.take(), 0) << "hidden: not repainted";
 
-    processor.samples[2].store (engine_tests::makeSine (4800));
+    processor.samples[2].store (quorveltest::makeSine (4800));
     tick();
     EXPECT_EQ (editor->grainLens.views[2]->getHeldSample(), nullptr);
 }
@@ -356,7 +356,7 @@ TEST_F (FeedFixture, TheLensViewsFollowOnlyWhileItIsShown)
 // With nothing new from the engine, the processor or the mouse, a step repaints nothing at all.
 TEST_F (FeedFixture, AnIdleStepRepaintsNothing)
 {
-    processor.samples[1].store (engine_tests::makeSine (4800));
+    processor.samples[1].store (quorveltest::makeSine (4800));
     auto& s = nextSnapshot();
     addGrain (s, 1);
     s.sounding = 1;
@@ -436,10 +436,10 @@ TEST_F (FeedFixture, TheSourceBarNamesEachLayersSample)
 // and the readouts show exactly what the newest one says.
 TEST (GrainFeedEngine, ViewsMatchTheEnginesSnapshot)
 {
-    engine_tests::Engine engine;
+    quorveltest::Engine engine;
     engine.set ("l1_density", 120.0f);
     engine.set ("l1_size", 200.0f);
-    engine.load (0, engine_tests::makeSine (48000));
+    engine.load (0, quorveltest::makeSine (48000));
 
     auto editor = openEditor (engine.processor);
     editor->timerCallback();
@@ -468,5 +468,5 @@ TEST (GrainFeedEngine, ViewsMatchTheEnginesSnapshot)
     EXPECT_EQ (editor->waveViews[0]->getHeldSample(), engine.processor.samples[0].load());
     EXPECT_EQ (editor->waveViews[0]->shownGrainCount(), juce::jmin (96, inLayer0));
     EXPECT_EQ (editor->grainsButton.getButtonText(), juce::String (s.grainCount) + (s.grainCount == 1 ? " grain" : " grains"));
-    EXPECT_EQ (editor_tests::textOf (editor->voicesReadout), "Voices  1 / 4");
+    EXPECT_EQ (quorveltest::textOf (editor->voicesReadout), "Voices  1 / 4");
 }

@@ -84,9 +84,9 @@ TEST (GrainLensInEditor, ClosedLensKeepsNoReplacedSample)
 // The lens's views load and clear their own layer, as the rows' views do.
 TEST (GrainLensInEditor, ViewsLoadAndClearTheirLayer)
 {
-    testing_support::TempFolder folder;
+    quorveltest::TempFolder folder;
     const auto file = folder.file ("Bowl.wav");
-    ASSERT_TRUE (testing_support::writeSine (file, 2, 4800, 48000.0, 330.0));
+    ASSERT_TRUE (quorveltest::writeSine (file, 2, 4800, 48000.0, 330.0));
 
     VelvaraProcessor processor;
     auto editor = openEditor (processor);

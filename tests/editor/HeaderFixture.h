@@ -15,7 +15,7 @@
 #include "support/AudioFiles.h"
 #include "support/MessagePump.h"
 
-namespace testing_support
+namespace quorveltest
 {
     // Unblocks a reader stuck opening a named pipe: after a grace period it keeps opening the pipe
     // for writing without waiting, which succeeds only while a reader waits in its open, and lets
@@ -68,7 +68,7 @@ namespace testing_support
     };
 }
 
-namespace headertest
+namespace quorveltest
 {
     // Records which parameters were written inside change gestures: the randomiser wraps each write
     // in its own gesture, program loads use none.
@@ -114,7 +114,7 @@ namespace headertest
 
         VelvaraProcessor processor;
         std::unique_ptr<VelvaraEditor> editor;
-        testing_support::TempFolder presets;
+        quorveltest::TempFolder presets;
         juce::StringArray warnings, questions;
         std::function<void (bool)> pendingAnswer;
     };

@@ -7,8 +7,8 @@
 #include "support/Pictures.h"
 #include "support/SyntheticMouse.h"
 
-using headertest::GestureLog;
-using headertest::OpenEditor;
+using quorveltest::GestureLog;
+using quorveltest::OpenEditor;
 
 namespace
 {
@@ -92,15 +92,15 @@ TEST (Header, TheRandomButtonOpensTheMenuAndRandomisesNothing)
     EXPECT_TRUE (log.written.empty());
 
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus()) << "a menu was open";
-    testing_support::pumpMessages (50);
+    quorveltest::pumpMessages (50);
     EXPECT_TRUE (log.written.empty()) << "dismissing chooses nothing";
 }
 
 TEST (HeaderPictures, TheHeaderAndThePresetMenu)
 {
     OpenEditor e;
-    testing_support::TempFolder samples;
-    testing_support::writeSine (samples.file ("Glass Bowl Long.wav"), 1, 256, 44100.0, 440.0);
+    quorveltest::TempFolder samples;
+    quorveltest::writeSine (samples.file ("Glass Bowl Long.wav"), 1, 256, 44100.0, 440.0);
     e.processor.loadSample (0, samples.file ("Glass Bowl Long.wav"));
     e.presets.file ("Night Drive.vlpreset").replaceWithText ("<PARAMS/>");
     e.presets.file ("Pad.vlpreset").replaceWithText ("<PARAMS/>");
@@ -139,7 +139,7 @@ TEST (HeaderPictures, TheHeaderAndThePresetMenu)
     EXPECT_TRUE (quorveltest::savePicture (picture, "preset-menu.png"));
 
     juce::PopupMenu::dismissAllActiveMenus();
-    testing_support::pumpMessages (20);
+    quorveltest::pumpMessages (20);
     holder.setLookAndFeel (nullptr);
     e.editor->setLookAndFeel (nullptr);
 }

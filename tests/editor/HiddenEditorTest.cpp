@@ -5,7 +5,7 @@
 #include "processor/EngineFixture.h"
 #include "support/RepaintCounter.h"
 
-using editor_tests::textOf;
+using quorveltest::textOf;
 
 // The refresh step asks for nothing while the editor cannot be seen or has nothing new to show.
 namespace
@@ -97,9 +97,9 @@ namespace
             editor->timerCallback();
         }
 
-        editor_tests::PlayingProcessor playing;
+        quorveltest::PlayingProcessor playing;
         juce::Component hostWindow, wrapper;
-        std::unique_ptr<VelvaraEditor> editor = editor_tests::openEditor (playing.processor);
+        std::unique_ptr<VelvaraEditor> editor = quorveltest::openEditor (playing.processor);
         double now = 100.0;
     };
 
@@ -119,8 +119,8 @@ namespace
 
 TEST (HiddenEditor, IdleStepsAskForNoRepaint)
 {
-    editor_tests::PlayingProcessor playing (false, false);
-    auto editor = editor_tests::openEditor (playing.processor);
+    quorveltest::PlayingProcessor playing (false, false);
+    auto editor = quorveltest::openEditor (playing.processor);
     editor->setVisible (true);
     double now = 100.0;
     editor->refreshClock = [&] { return now; };
@@ -181,7 +181,7 @@ TEST (HiddenEditor, AsksForNothingAndCatchesUpInOneStep)
         juce::MemoryBlock state;
         processor.getStateInformation (state);
         processor.setStateInformation (state.getData(), (int) state.getSize());
-        processor.setEnvelopeShape (0, engine_tests::shapeOf ({ { 0.0f, 0.3f }, { 1.0f, 0.3f } }));
+        processor.setEnvelopeShape (0, quorveltest::shapeOf ({ { 0.0f, 0.3f }, { 1.0f, 0.3f } }));
         std::weak_ptr<const velvara::SampleData> replaced = processor.samples[2].load();
         ASSERT_TRUE (processor.loadSample (2, e.playing.writeLayerSample (2, "replacement")));
         counters.take();

@@ -6,9 +6,9 @@
 #include "processor/ParameterIds.h"
 #include "support/Pictures.h"
 
-using editor_tests::setParameter;
-using editor_tests::textOf;
-using engine_tests::shapeOf;
+using quorveltest::setParameter;
+using quorveltest::textOf;
+using quorveltest::shapeOf;
 
 namespace
 {
@@ -17,7 +17,7 @@ namespace
                   morphY = velvara::globalDestination (velvara::targetMorphY),
                   layerAPosition = velvara::layerDestination (0, velvara::targetPosition);
 
-    struct ModulationFixture : editor_tests::EditorFeedFixture
+    struct ModulationFixture : quorveltest::EditorFeedFixture
     {
         ModulationFixture()
         {
@@ -119,7 +119,7 @@ TEST_F (ModulationFixture, InfoLineRules)
     tick();
     EXPECT_EQ (textOf (editor->infoReadout), "Click or drop audio into a layer");
 
-    processor.samples[3].store (engine_tests::makeSine (4800));
+    processor.samples[3].store (quorveltest::makeSine (4800));
     tick();
     EXPECT_EQ (textOf (editor->infoReadout), "No modulation routed");
     EXPECT_EQ (editor->infoReadout.getSegments().front().colour, juce::Colour (0xffd0bfa6));

@@ -5,7 +5,7 @@
 #include "processor/VelvaraProcessor.h"
 #include "support/AudioFiles.h"
 
-namespace editor_tests
+namespace quorveltest
 {
     // A processor playing as in a session: four sampled layers (two sines, two noises, from files),
     // four voices, the morph path on or off and, when asked, a four-note chord held from the first
@@ -42,9 +42,9 @@ namespace editor_tests
             const auto frames = (int) sampleRate * 4;
 
             if (layer % 2 == 0)
-                testing_support::writeSine (file, 2, frames, sampleRate, 110.0 * (layer + 2), 0.5f);
+                quorveltest::writeSine (file, 2, frames, sampleRate, 110.0 * (layer + 2), 0.5f);
             else
-                testing_support::writeNoise (file, 2, frames, sampleRate, 0.4f, layer);
+                quorveltest::writeNoise (file, 2, frames, sampleRate, 0.4f, layer);
 
             return file;
         }
@@ -62,7 +62,7 @@ namespace editor_tests
             midi.clear();
         }
 
-        testing_support::TempFolder folder;
+        quorveltest::TempFolder folder;
         VelvaraProcessor processor;
         juce::MidiBuffer midi;
     };

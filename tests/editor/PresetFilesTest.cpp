@@ -4,7 +4,7 @@
 #include "editor/HeaderFixture.h"
 #include "processor/FactoryPrograms.h"
 
-using headertest::OpenEditor;
+using quorveltest::OpenEditor;
 
 namespace
 {
@@ -74,7 +74,7 @@ TEST (PresetList, FactoryThenSortedUserFilesThenTheLoadItem)
     expected.emplace_back (0, "-");
     expected.emplace_back (9000, "Load preset file...");
 
-    EXPECT_EQ (headertest::boxEntries (e.editor->presetBox), expected);
+    EXPECT_EQ (quorveltest::boxEntries (e.editor->presetBox), expected);
     EXPECT_EQ (e.editor->userPresetFiles.size(), 5);
 }
 
@@ -85,7 +85,7 @@ TEST (PresetList, NoUserHeadingWithoutUserFilesOrFolder)
     {
         e.editor->presetFolder = folder;
         e.editor->refreshPresetList();
-        const auto entries = headertest::boxEntries (e.editor->presetBox);
+        const auto entries = quorveltest::boxEntries (e.editor->presetBox);
 
         ASSERT_EQ (entries.size(), 13u);
         EXPECT_EQ (entries.front().second, "#Factory");
@@ -102,7 +102,7 @@ TEST (PresetList, UserIdsNeverReachTheLoadItem)
     e.editor->refreshPresetList();
 
     EXPECT_EQ (e.editor->userPresetFiles.size(), 7999);
-    const auto entries = headertest::boxEntries (e.editor->presetBox);
+    const auto entries = quorveltest::boxEntries (e.editor->presetBox);
     EXPECT_EQ (std::count_if (entries.begin(), entries.end(), [] (auto& entry) { return entry.first == 9000; }), 1);
     EXPECT_EQ (entries.back().second, "Load preset file...");
 }
@@ -120,7 +120,7 @@ TEST_P (PresetStepping, WrapsThroughTheFactoryPrograms)
 
     e.editor->stepPreset (c.step);
     e.editor->timerCallback();      // the refresh timer, which sees the new state, may come first
-    testing_support::pumpMessages (30);
+    quorveltest::pumpMessages (30);
 
     EXPECT_EQ (e.processor.getCurrentProgram(), c.expectedProgram);
     EXPECT_EQ (e.editor->presetBox.getSelectedId(), c.expectedProgram + 1);
@@ -179,7 +179,7 @@ TEST (PresetList, TheHostsProgramDisplayFollowsTheEditor)
     {
         step.act();
         e.editor->timerCallback();
-        testing_support::pumpMessages (30);
+        quorveltest::pumpMessages (30);
 
         EXPECT_EQ (e.processor.getCurrentProgram(), step.program) << step.action;
         ASSERT_FALSE (display.shown.empty()) << step.action;
@@ -204,7 +204,7 @@ TEST (PresetFiles, SaveResetLoadGivesTheSavedStateBack)
     EXPECT_TRUE (text.contains ("\r\n"));
 
     // The new file is listed at once.
-    const auto entries = headertest::boxEntries (e.editor->presetBox);
+    const auto entries = quorveltest::boxEntries (e.editor->presetBox);
     EXPECT_NE (std::find (entries.begin(), entries.end(), std::make_pair (1001, juce::String ("Mine"))), entries.end());
 
     e.processor.setCurrentProgram (0);
@@ -429,7 +429,7 @@ TEST (PresetFiles, ANamedPipeIsNeverOpened)
 
     // Were the pipe opened for reading, the call would block until a writer came: the watchdog
     // plays that writer after a while, so a failing test ends instead of hanging.
-    testing_support::PipeWatchdog watchdog (pipe);
+    quorveltest::PipeWatchdog watchdog (pipe);
     EXPECT_FALSE (e.editor->loadPresetFile (pipe));
     EXPECT_FALSE (watchdog.finish()) << "the pipe was opened";
     EXPECT_EQ (e.warnings, juce::StringArray ("Could not read pipe.vlpreset"));

@@ -2,8 +2,8 @@
 #include "processor/ParameterIds.h"
 #include "support/SyntheticMouse.h"
 
-using headertest::GestureLog;
-using headertest::OpenEditor;
+using quorveltest::GestureLog;
+using quorveltest::OpenEditor;
 
 namespace
 {

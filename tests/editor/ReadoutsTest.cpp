@@ -5,12 +5,12 @@
 #include "processor/EngineFixture.h"
 #include "processor/ParameterIds.h"
 
-using editor_tests::setParameter;
-using editor_tests::textOf;
+using quorveltest::setParameter;
+using quorveltest::textOf;
 
 namespace
 {
-    using ReadoutsFixture = editor_tests::EditorFeedFixture;
+    using ReadoutsFixture = quorveltest::EditorFeedFixture;
 
     const juce::Colour value (0xfff3e7d8), caption (0xffd0bfa6), dim (0xffa09689), idle (0xff6d665e);
 
@@ -119,7 +119,7 @@ TEST_F (ReadoutsFixture, NumbersRoundAsShown)
         EXPECT_EQ (textOf (*editor->layerMixReadouts[1]), c.mix);
     }
 
-    processor.setMorphPath (engine_tests::shapeOf ({ { 0.1f, 0.1f }, { 0.2f, 0.1f }, { 0.3f, 0.1f }, { 0.4f, 0.1f },
+    processor.setMorphPath (quorveltest::shapeOf ({ { 0.1f, 0.1f }, { 0.2f, 0.1f }, { 0.3f, 0.1f }, { 0.4f, 0.1f },
                                                      { 0.5f, 0.1f }, { 0.6f, 0.1f }, { 0.7f, 0.1f }, { 0.8f, 0.1f },
                                                      { 0.1f, 0.9f }, { 0.2f, 0.9f }, { 0.3f, 0.9f }, { 0.4f, 0.9f },
                                                      { 0.5f, 0.9f }, { 0.6f, 0.9f }, { 0.7f, 0.9f }, { 0.8f, 0.9f } }));

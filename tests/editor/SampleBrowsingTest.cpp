@@ -2,13 +2,13 @@
 
 #include "editor/HeaderFixture.h"
 
-using headertest::OpenEditor;
+using quorveltest::OpenEditor;
 
 namespace
 {
     juce::File writeSample (const juce::File& file)
     {
-        EXPECT_TRUE (testing_support::writeSine (file, 1, 256, 44100.0, 440.0)) << file.getFullPathName();
+        EXPECT_TRUE (quorveltest::writeSine (file, 1, 256, 44100.0, 440.0)) << file.getFullPathName();
         return file;
     }
 
@@ -33,7 +33,7 @@ TEST_P (SampleStepping, MovesThroughTheFolderInNameOrder)
 {
     const auto c = GetParam();
     OpenEditor e;
-    testing_support::TempFolder samples;
+    quorveltest::TempFolder samples;
 
     for (auto name : c.folder)
         writeSample (samples.file (name));
@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P (Folders, SampleStepping, ::testing::Values (
 TEST (SampleStepping, FromADeletedFileStepsToItsNeighbours)
 {
     OpenEditor e;
-    testing_support::TempFolder samples;
+    quorveltest::TempFolder samples;
     for (auto name : { "a.wav", "b.wav", "c.wav", "d.wav" })
         writeSample (samples.file (name));
 
@@ -102,7 +102,7 @@ TEST (SampleStepping, FromADeletedFileStepsToItsNeighbours)
 TEST (SampleStepping, FilesNoFormatReadsArePassedOver)
 {
     OpenEditor e;
-    testing_support::TempFolder samples;
+    quorveltest::TempFolder samples;
     for (auto name : { "a.wav", "c.wav" })
         writeSample (samples.file (name));
     for (auto name : { "b.wav", "d.wav" })
@@ -135,7 +135,7 @@ TEST (SampleStepping, FilesNoFormatReadsArePassedOver)
 TEST (SampleStepping, TheFolderIsListedAgainOnlyWhenItChanged)
 {
     OpenEditor e;
-    testing_support::TempFolder samples;
+    quorveltest::TempFolder samples;
     for (auto name : { "a.wav", "b.wav", "c.wav" })
         writeSample (samples.file (name));
 
@@ -182,7 +182,7 @@ TEST (SampleStepping, TheCurrentFileIsFoundAsThePlatformComparesPaths)
                            Case { PathCase::exact, 1, "b.wav" }, Case { PathCase::exact, -1, "a.wav" } })
     {
         OpenEditor e;
-        testing_support::TempFolder samples;
+        quorveltest::TempFolder samples;
         ASSERT_TRUE (e.processor.loadSample (1, writeSample (samples.file ("B.wav"))));
         samples.file ("B.wav").deleteFile();
         for (auto name : { "a.wav", "b.wav", "c.wav" })
@@ -202,7 +202,7 @@ TEST (SampleStepping, AnEmptyLayerOrAnEmptiedFolderOpensTheDialogInstead)
     EXPECT_EQ (e.processor.samples[2].load(), nullptr);
     e.editor->fileChooser.reset();
 
-    testing_support::TempFolder samples;
+    quorveltest::TempFolder samples;
     ASSERT_TRUE (e.processor.loadSample (2, writeSample (samples.file ("one.wav"))));
     samples.folder.deleteRecursively();
 
@@ -215,7 +215,7 @@ TEST (SampleStepping, AnEmptyLayerOrAnEmptiedFolderOpensTheDialogInstead)
 TEST (SampleDrops, OnlyDragsHoldingAReadableFileAreAccepted)
 {
     OpenEditor e;
-    testing_support::TempFolder samples;
+    quorveltest::TempFolder samples;
     const auto file = writeSample (samples.file ("one.wav")).getFullPathName();
     const auto folder = samples.folder.getFullPathName();
     const auto pipe = samples.file ("pipe.wav").getFullPathName();
@@ -237,7 +237,7 @@ TEST (SampleDrops, OnlyDragsHoldingAReadableFileAreAccepted)
 TEST (SampleDrops, TheFirstReadableFileGoesToTheItemsLayer)
 {
     OpenEditor e;
-    testing_support::TempFolder samples;
+    quorveltest::TempFolder samples;
     const auto one = writeSample (samples.file ("one.wav")).getFullPathName();
     const auto two = writeSample (samples.file ("two.wav")).getFullPathName();
 
@@ -255,7 +255,7 @@ TEST (SampleDrops, TheFirstReadableFileGoesToTheItemsLayer)
 TEST (SampleLoading, AFileNoFormatReadsIsReportedAndTheLayerKeepsItsSample)
 {
     OpenEditor e;
-    testing_support::TempFolder samples;
+    quorveltest::TempFolder samples;
     ASSERT_TRUE (e.processor.loadSample (0, writeSample (samples.file ("good.wav"))));
     const auto text = samples.file ("notes.txt");
     text.replaceWithText ("hello");
@@ -269,11 +269,11 @@ TEST (SampleLoading, AFileNoFormatReadsIsReportedAndTheLayerKeepsItsSample)
 TEST (SampleLoading, ANamedPipeIsRefusedWithoutWaiting)
 {
     OpenEditor e;
-    testing_support::TempFolder samples;
+    quorveltest::TempFolder samples;
     const auto pipe = samples.file ("pipe.wav");
     ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0644), 0);
 
-    testing_support::PipeWatchdog watchdog (pipe);
+    quorveltest::PipeWatchdog watchdog (pipe);
     e.editor->loadSampleIntoLayer (0, pipe);
     EXPECT_FALSE (watchdog.finish()) << "the pipe was opened";
 
@@ -284,7 +284,7 @@ TEST (SampleLoading, ANamedPipeIsRefusedWithoutWaiting)
 TEST (SourceBar, ItemsCommandTheirOwnLayer)
 {
     OpenEditor e;
-    testing_support::TempFolder samples;
+    quorveltest::TempFolder samples;
     for (auto name : { "a.wav", "b.wav" })
         writeSample (samples.file (name));
 

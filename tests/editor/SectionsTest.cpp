@@ -473,9 +473,9 @@ TEST (EditorSections, WaveViewsLoadAndClearTheirOwnLayer)
     auto editor = openEditor (processor);
     editor->warningHandler = [] (const juce::String& message) { ADD_FAILURE() << message; };
 
-    testing_support::TempFolder folder;
+    quorveltest::TempFolder folder;
     const auto file = folder.file ("kick.wav");
-    ASSERT_TRUE (testing_support::writeSine (file, 1, 4800, 48000.0, 110.0, 0.5f));
+    ASSERT_TRUE (quorveltest::writeSine (file, 1, 4800, 48000.0, 110.0, 0.5f));
 
     // Wherever it lands in the view of layer C, the file goes to layer index 2.
     editor->waveViews[2]->filesDropped ({ file.getFullPathName() }, 200, 40);

@@ -2,8 +2,7 @@
 #include "host/RobustHost.h"
 #include "support/DamagedBlocks.h"
 
-using namespace host_tests;
-using namespace robust_host;
+using namespace quorveltest;
 
 // Bad state blocks and bad trees, as a damaged project or a hostile preset brings them, through
 // the host: nothing crashes or hangs, a refused block changes nothing, and whatever is accepted
@@ -107,7 +106,7 @@ TEST (BadStateHost, DamagedBlocks)
         quorvel::host::setComponentState (*instance, good);
     };
 
-    testing_support::forEachDamagedBlock (good, { 150, 60, 4000, 200, 100 }, random, tryBlock);
+    quorveltest::forEachDamagedBlock (good, { 150, 60, 4000, 200, 100 }, random, tryBlock);
 
     EXPECT_GT (refused, 0);
     EXPECT_GT (accepted, 0);
@@ -358,25 +357,25 @@ INSTANTIATE_TEST_SUITE_P (BadStateHost, SamplePaths, ::testing::Values (
     PathCase { "zero_frames", false, [] (const juce::File& f)
     {
         const auto file = f.getChildFile ("none.wav");
-        EXPECT_TRUE (testing_support::writeAudioFile (file, 2, 0, 48000.0, [] (int, int) { return 0.0f; }));
+        EXPECT_TRUE (quorveltest::writeAudioFile (file, 2, 0, 48000.0, [] (int, int) { return 0.0f; }));
         return file.getFullPathName();
     } },
     PathCase { "one_frame", false, [] (const juce::File& f)
     {
         const auto file = f.getChildFile ("one.wav");
-        EXPECT_TRUE (testing_support::writeAudioFile (file, 2, 1, 48000.0, [] (int, int) { return 0.5f; }));
+        EXPECT_TRUE (quorveltest::writeAudioFile (file, 2, 1, 48000.0, [] (int, int) { return 0.5f; }));
         return file.getFullPathName();
     } },
     PathCase { "sixty_four_channels", true, [] (const juce::File& f)
     {
         const auto file = f.getChildFile ("many.wav");
-        EXPECT_TRUE (testing_support::writeAudioFile (file, 64, 2000, 48000.0, [] (int c, int i) { return 0.01f * (float) (c % 7) * (float) ((i % 50) - 25) / 25.0f; }));
+        EXPECT_TRUE (quorveltest::writeAudioFile (file, 64, 2000, 48000.0, [] (int c, int i) { return 0.01f * (float) (c % 7) * (float) ((i % 50) - 25) / 25.0f; }));
         return file.getFullPathName();
     } },
     PathCase { "spaces_and_unicode", true, [] (const juce::File& f)
     {
         const auto file = f.getChildFile (juce::String::fromUTF8 ("na\xc3\xafve s\xc3\xa4mple \xe2\x9c\x93.wav"));
-        EXPECT_TRUE (testing_support::writeSine (file, 1, 3000, 44100.0, 330.0));
+        EXPECT_TRUE (quorveltest::writeSine (file, 1, 3000, 44100.0, 330.0));
         return file.getFullPathName();
     } }
 ), [] (const ::testing::TestParamInfo<PathCase>& info) { return std::string (info.param.name); });

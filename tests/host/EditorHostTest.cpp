@@ -3,7 +3,7 @@
 #include "host/HostFixture.h"
 #include "support/AudioFiles.h"
 
-using namespace host_tests;
+using namespace quorveltest;
 
 namespace
 {
@@ -77,9 +77,9 @@ TEST (EditorHost, ScreenshotCommandWritesTheEditorsPicture)
     if (! haveDisplay())
         GTEST_SKIP() << "needs a display (xvfb-run -a)";
 
-    testing_support::TempFolder folder;
+    quorveltest::TempFolder folder;
     const auto sample = folder.file ("tone.wav");
-    ASSERT_TRUE (testing_support::writeSine (sample, 2, 48000, 48000.0, 220.0, 0.8f));
+    ASSERT_TRUE (quorveltest::writeSine (sample, 2, 48000, 48000.0, 220.0, 0.8f));
 
     struct Case { juce::StringArray extra; int width, height; };
     const Case cases[] = {

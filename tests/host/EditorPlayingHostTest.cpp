@@ -3,7 +3,7 @@
 #include "support/AudioFiles.h"
 #include "support/Pictures.h"
 
-using namespace host_tests;
+using namespace quorveltest;
 
 namespace
 {
@@ -45,10 +45,10 @@ TEST (EditorPlayingHost, PicturesAtOneAndTwoTimesWhileASamplePlays)
     if (! haveDisplay())
         GTEST_SKIP() << "needs a display (xvfb-run -a)";
 
-    testing_support::TempFolder folder;
+    quorveltest::TempFolder folder;
     const auto sample = folder.file ("Bowed Glass.wav");
     const double rate = 48000.0;
-    ASSERT_TRUE (testing_support::writeAudioFile (sample, 2, 3 * 48000, rate, [rate] (int channel, int frame)
+    ASSERT_TRUE (quorveltest::writeAudioFile (sample, 2, 3 * 48000, rate, [rate] (int channel, int frame)
     {
         const double t = frame / rate;
         const double swell = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * t / 3.0);

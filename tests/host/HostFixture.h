@@ -4,7 +4,7 @@
 #include "PluginHost.h"
 
 // The module this build produced, loaded as a DAW loads it.
-namespace host_tests
+namespace quorveltest
 {
     inline juce::File builtBinary()  { return juce::File (QUORVEL_VST3_BINARY); }
     inline juce::File builtBundle()  { return quorvel::host::bundleFor (builtBinary()); }

@@ -3,7 +3,7 @@
 #include "host/HostFixture.h"
 #include "pluginterfaces/base/ipluginbase.h"
 
-using namespace host_tests;
+using namespace quorveltest;
 
 TEST (Identity, HostSeesTheInstrument)
 {

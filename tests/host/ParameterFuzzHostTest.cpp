@@ -3,8 +3,7 @@
 #include <thread>
 #include "host/RobustHost.h"
 
-using namespace host_tests;
-using namespace robust_host;
+using namespace quorveltest;
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include <cmath>
 #include "host/HostFixture.h"
 
-using namespace host_tests;
+using namespace quorveltest;
 
 namespace
 {

@@ -2,7 +2,7 @@
 #include "host/HostFixture.h"
 #include "support/AudioFiles.h"
 
-using namespace host_tests;
+using namespace quorveltest;
 
 namespace
 {
@@ -49,9 +49,9 @@ class PlayNote : public ::testing::TestWithParam<PlayCase> {};
 TEST_P (PlayNote, ASampleInLayerASoundsAndDecays)
 {
     const auto [sampleRate, blockSize] = GetParam();
-    testing_support::TempFolder folder;
+    quorveltest::TempFolder folder;
     const auto wav = folder.file ("tone.wav");
-    ASSERT_TRUE (testing_support::writeSine (wav, 2, 48000, 48000.0, 220.0, 0.5f));
+    ASSERT_TRUE (quorveltest::writeSine (wav, 2, 48000, 48000.0, 220.0, 0.5f));
 
     auto instance = loadInstrument (sampleRate, blockSize);
     ASSERT_NE (instance, nullptr);

@@ -1,7 +1,6 @@
 #include "host/RobustHost.h"
 
-using namespace host_tests;
-using namespace robust_host;
+using namespace quorveltest;
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include "host/HostFixture.h"
 #include "host/RobustHost.h"
 
-using namespace host_tests;
+using namespace quorveltest;
 
 namespace
 {
@@ -223,8 +223,8 @@ TEST (Programs, AStateRestoredRightAfterAProgramStaysWhenAudioRuns)
         instance->setCurrentProgram (program);
         quorvel::host::setComponentState (*instance, project);
 
-        robust_host::OutputStats stats;
-        robust_host::Player (*instance, 128).run (128 * 4, 128, stats);
+        quorveltest::OutputStats stats;
+        quorveltest::Player (*instance, 128).run (128 * 4, 128, stats);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
 
         EXPECT_EQ (quorvel::host::componentState (*instance), project);

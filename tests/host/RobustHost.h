@@ -7,9 +7,9 @@
 #include "support/OutputStats.h"
 
 // Helpers for the tests that put the loaded module under a host's load and bad input.
-namespace robust_host
+namespace quorveltest
 {
-    using OutputStats = testing_support::OutputStats;
+    using OutputStats = quorveltest::OutputStats;
 
     // Far above anything the instrument plays (four layers of grains at full level), far below
     // what a feedback loop running away reaches.
@@ -21,7 +21,7 @@ namespace robust_host
     {
         LayerFiles()
         {
-            using namespace testing_support;
+            using namespace quorveltest;
             const bool written = writeSine (file (0), 2, 24000, 48000.0, 220.0, 0.8f)
                               && writeNoise (file (1), 1, 12000, 44100.0, 0.6f, 7)
                               && writeClicks (file (2), 2, 30000, 96000.0, 441)
@@ -31,7 +31,7 @@ namespace robust_host
 
         juce::File file (int layer) const { return folder.file ("layer" + juce::String (layer + 1) + ".wav"); }
 
-        testing_support::TempFolder folder;
+        quorveltest::TempFolder folder;
     };
 
     // Puts the files into the layers through a state, as reopening a project does; everything

@@ -1,7 +1,7 @@
 #include "host/HostFixture.h"
 #include "support/AudioFiles.h"
 
-using namespace host_tests;
+using namespace quorveltest;
 
 namespace
 {
@@ -29,9 +29,9 @@ namespace
 
 TEST (StateHost, StateSavedByTheHostRestoresIntoASecondInstance)
 {
-    testing_support::TempFolder folder;
+    quorveltest::TempFolder folder;
     const auto sample = folder.file ("layer b.wav");
-    ASSERT_TRUE (testing_support::writeSine (sample, 2, 4800, 48000.0, 220.0));
+    ASSERT_TRUE (quorveltest::writeSine (sample, 2, 4800, 48000.0, 220.0));
 
     auto first = loadInstrument();
     ASSERT_NE (first, nullptr);

@@ -2,8 +2,7 @@
 #include <thread>
 #include "host/RobustHost.h"
 
-using namespace host_tests;
-using namespace robust_host;
+using namespace quorveltest;
 
 // A DAW's message thread reopening projects, switching programs and saving, while its audio thread
 // keeps playing the instrument: nothing crashes, the output stays clean, and the last state restored

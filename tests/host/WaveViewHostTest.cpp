@@ -1,7 +1,7 @@
 #include "host/HostFixture.h"
 #include "support/AudioFiles.h"
 
-using namespace host_tests;
+using namespace quorveltest;
 
 namespace
 {
@@ -47,9 +47,9 @@ TEST (WaveViewHost, HeldNotesShowGrainsOnTheWaveView)
     if (! haveDisplay())
         GTEST_SKIP() << "needs a display (xvfb-run -a)";
 
-    testing_support::TempFolder folder;
+    quorveltest::TempFolder folder;
     const auto sample = folder.file ("tone.wav");
-    ASSERT_TRUE (testing_support::writeSine (sample, 2, 96000, 48000.0, 110.0, 0.8f));
+    ASSERT_TRUE (quorveltest::writeSine (sample, 2, 96000, 48000.0, 110.0, 0.8f));
 
     const auto idle = screenshot (folder.file ("idle.png"), { "--sample", "1", sample.getFullPathName() });
     const auto playing = screenshot (folder.file ("playing.png"), { "--sample", "1", sample.getFullPathName(), "--notes", "48,60,67" });

@@ -44,7 +44,7 @@ namespace
     // never gives it to a test's window.
     bool menusCanStayOpen()
     {
-        return testing_support::pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 2000);
+        return quorveltest::pumpMessagesUntil ([] { return juce::Process::isForegroundProcess(); }, 2000);
     }
 
     bool isOpen (const juce::Component* list)
@@ -71,10 +71,10 @@ TEST (KitComboBox, APressOpensTheListOnceAndAgainAfterAChoice)
     for (int choice : { 2, 3 })
     {
         mouse.down (centre);
-        ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return w.box.isListShowing(); })) << choice;
+        ASSERT_TRUE (quorveltest::pumpMessagesUntil ([&] { return w.box.isListShowing(); })) << choice;
         juce::Component::SafePointer<juce::Component> list (juce::Component::getCurrentlyModalComponent());
         mouse.up (centre);
-        testing_support::pumpMessages (50);
+        quorveltest::pumpMessages (50);
 
         ASSERT_TRUE (isOpen (list));
         EXPECT_EQ (juce::Component::getCurrentlyModalComponent(), list.getComponent()) << "no second list";
@@ -83,7 +83,7 @@ TEST (KitComboBox, APressOpensTheListOnceAndAgainAfterAChoice)
         // The chosen item is highlighted; the next one is chosen.
         list->keyPressed (juce::KeyPress (juce::KeyPress::downKey));
         list->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-        EXPECT_TRUE (testing_support::pumpMessagesUntil ([&] { return list == nullptr && w.box.getSelectedId() == choice; }));
+        EXPECT_TRUE (quorveltest::pumpMessagesUntil ([&] { return list == nullptr && w.box.getSelectedId() == choice; }));
         EXPECT_FALSE (w.box.isListShowing());
     }
 }
@@ -107,7 +107,7 @@ TEST (KitComboBox, ABoxClosesOnlyItsOwnList)
 
     going.reset();
     disabled.box.setEnabled (false);
-    testing_support::pumpMessages (100);
+    quorveltest::pumpMessages (100);
 
     EXPECT_TRUE (closed == nullptr || ! closed->isVisible());
     EXPECT_TRUE (switchedOff == nullptr || ! switchedOff->isVisible());
@@ -115,5 +115,5 @@ TEST (KitComboBox, ABoxClosesOnlyItsOwnList)
     EXPECT_TRUE (staying.box.isListShowing());
 
     kept->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    EXPECT_TRUE (testing_support::pumpMessagesUntil ([&] { return kept == nullptr; }));
+    EXPECT_TRUE (quorveltest::pumpMessagesUntil ([&] { return kept == nullptr; }));
 }

@@ -24,7 +24,7 @@ TEST (Platform, PerformanceCounterMoves)
 
 TEST (Platform, OnlyRegularFilesCountAsFiles)
 {
-    testing_support::TempFolder temp;
+    quorveltest::TempFolder temp;
     const auto file = temp.file ("file.wav");
     ASSERT_TRUE (file.replaceWithText ("x"));
     temp.file ("folder").createDirectory();
@@ -60,7 +60,7 @@ TEST (Platform, PathsCompareByTheRuleGiven)
 
 TEST (Platform, WritesGoToTheEndOfAChainOfLinks)
 {
-    testing_support::TempFolder temp;
+    quorveltest::TempFolder temp;
     const auto real = temp.file ("real.vlpreset");
     ASSERT_TRUE (real.replaceWithText ("x"));
     temp.file ("sub").createDirectory();
@@ -91,7 +91,7 @@ namespace
     {
         // A stand-in for the desktop's dialog helper. The framework moves the process into the
         // dialog's folder before starting it.
-        testing_support::TempFolder temp;
+        quorveltest::TempFolder temp;
         const auto helper = temp.file ("bin").getChildFile ("zenity");
         helper.getParentDirectory().createDirectory();
 
@@ -113,7 +113,7 @@ namespace
         const auto afterLaunch = juce::File::getCurrentWorkingDirectory().getFullPathName();
 
         for (int i = 0; i < 100 && ! called; ++i)
-            testing_support::pumpMessages (20);
+            quorveltest::pumpMessages (20);
 
         const auto afterAnswer = juce::File::getCurrentWorkingDirectory().getFullPathName();
         std::cerr << "working folder " << workingFolder << ", after launching " << afterLaunch

@@ -4,7 +4,7 @@
 #include "EngineFixture.h"
 #include "processor/FactoryPrograms.h"
 
-using namespace engine_tests;
+using namespace quorveltest;
 
 namespace
 {

@@ -40,14 +40,14 @@ namespace
 
 TEST (BadState, DamagedBlocks)
 {
-    testing_support::TempFolder folder;
+    quorveltest::TempFolder folder;
     VelvaraProcessor processor;
     processor.setCurrentProgram (6);
 
     for (int layer = 0; layer < 4; ++layer)
     {
         const auto file = folder.file ("l" + juce::String (layer) + ".wav");
-        ASSERT_TRUE (testing_support::writeSine (file, 1 + layer % 2, 500, 48000.0, 200.0 * (layer + 1)));
+        ASSERT_TRUE (quorveltest::writeSine (file, 1 + layer % 2, 500, 48000.0, 200.0 * (layer + 1)));
         ASSERT_TRUE (processor.loadSample (layer, file));
     }
 
@@ -77,7 +77,7 @@ TEST (BadState, DamagedBlocks)
         restore (processor, good);
     };
 
-    testing_support::forEachDamagedBlock (good, { 200, 100, 3000, 1000, 500 }, random, tryBlock);
+    quorveltest::forEachDamagedBlock (good, { 200, 100, 3000, 1000, 500 }, random, tryBlock);
 
     EXPECT_GT (refused, 0);
     EXPECT_GT (accepted, 0);

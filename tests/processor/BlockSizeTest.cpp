@@ -4,13 +4,13 @@
 #include "processor/EngineFixture.h"
 #include "support/OutputStats.h"
 
-using engine_tests::makeSample;
+using quorveltest::makeSample;
 
 // Hosts that call the processor directly (rather than through a plug-in wrapper with its own
 // buffers) may hand it a block longer than the one it was prepared for, or a block of no samples.
 namespace
 {
-    using Stats = testing_support::OutputStats;
+    using Stats = quorveltest::OutputStats;
 
     // A different sample in every layer, so that every program sounds through all four.
     void loadLayers (VelvaraProcessor& processor)

@@ -8,7 +8,7 @@
 
 #include "processor/VelvaraProcessor.h"
 
-namespace engine_tests
+namespace quorveltest
 {
     // A shape from (x, y) points.
     inline velvara::Shape shapeOf (std::initializer_list<std::pair<float, float>> points)

@@ -6,7 +6,7 @@
 
 namespace
 {
-    using testing_support::TempFolder;
+    using quorveltest::TempFolder;
 
     juce::MemoryBlock saveBlock (VelvaraProcessor& p)
     {
@@ -130,7 +130,7 @@ namespace
     juce::File sineFile (const TempFolder& folder, const juce::String& name)
     {
         const auto file = folder.file (name);
-        EXPECT_TRUE (testing_support::writeSine (file, 1, 4800, 48000.0, 440.0));
+        EXPECT_TRUE (quorveltest::writeSine (file, 1, 4800, 48000.0, 440.0));
         return file;
     }
 

@@ -2,7 +2,7 @@
 
 #include "EngineFixture.h"
 
-using namespace engine_tests;
+using namespace quorveltest;
 
 namespace
 {

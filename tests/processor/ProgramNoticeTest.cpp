@@ -53,9 +53,9 @@ TEST (ProgramNotice, AProgramSetOnAnotherThreadIsAnnouncedFromTheMessageThreadBe
     MessageThreadNotices notices (processor);
 
     std::thread host ([&] { processor.setCurrentProgram (3); notices.callReturned = true; });
-    EXPECT_TRUE (testing_support::pumpMessagesUntil ([&] { return notices.callReturned.load(); }));
+    EXPECT_TRUE (quorveltest::pumpMessagesUntil ([&] { return notices.callReturned.load(); }));
     host.join();
-    testing_support::pumpMessages (30);
+    quorveltest::pumpMessages (30);
 
     const auto& parameters = processor.getParameters();
 
@@ -80,7 +80,7 @@ TEST (ProgramNotice, ANoticeTheMessageThreadCannotTakeInTimeIsDropped)
         MessageThreadNotices notices (*processor);
         std::thread host ([&] { processor->setCurrentProgram (4); });
         host.join();                        // the message thread is busy here until the call gives up
-        testing_support::pumpMessages (30);
+        quorveltest::pumpMessages (30);
 
         EXPECT_EQ (processor->getCurrentProgram(), 4);
         EXPECT_EQ (std::count (notices.counts.begin(), notices.counts.end(), 0), (long) notices.counts.size());
@@ -89,5 +89,5 @@ TEST (ProgramNotice, ANoticeTheMessageThreadCannotTakeInTimeIsDropped)
 
     std::thread ([&] { processor->setCurrentProgram (5); }).join();
     processor.reset();
-    testing_support::pumpMessages (30);
+    quorveltest::pumpMessages (30);
 }

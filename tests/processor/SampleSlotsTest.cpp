@@ -10,8 +10,8 @@
 #include "support/AudioFiles.h"
 #include "support/MessagePump.h"
 
-using testing_support::TempFolder;
-using testing_support::writeAudioFile;
+using quorveltest::TempFolder;
+using quorveltest::writeAudioFile;
 using velvara::SampleData;
 
 namespace
@@ -321,7 +321,7 @@ TEST (SampleSlots, ReplacedRecordIsFreedOnTheMessageThreadOnceLetGo)
             ASSERT_TRUE (processor.loadSample (2, temp.file ("b.wav")));
 
         // While the audio thread holds it, it stays, however long the message loop runs.
-        testing_support::pumpMessages (300);
+        quorveltest::pumpMessages (300);
         EXPECT_FALSE (watched.expired());
 
         // The audio thread lets go at the end of its chunk; the message thread frees the record.
@@ -330,14 +330,14 @@ TEST (SampleSlots, ReplacedRecordIsFreedOnTheMessageThreadOnceLetGo)
         EXPECT_FALSE (watched.expired());
 
         for (int waited = 0; waited < 5000 && ! watched.expired(); waited += 20)
-            testing_support::pumpMessages (20);
+            quorveltest::pumpMessages (20);
 
         EXPECT_TRUE (watched.expired());
     }
 
     // Nothing waits any more: the timer has stopped (it stops on the step after the last record).
     for (int waited = 0; waited < 5000 && processor.retiredSamplesWaiting(); waited += 20)
-        testing_support::pumpMessages (20);
+        quorveltest::pumpMessages (20);
 
     EXPECT_FALSE (processor.retiredSamplesWaiting());
 }

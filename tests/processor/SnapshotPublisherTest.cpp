@@ -3,8 +3,8 @@
 #include "engine/SnapshotBuffer.h"
 #include "processor/EngineFixture.h"
 
-using engine_tests::Engine;
-using engine_tests::shapeOf;
+using quorveltest::Engine;
+using quorveltest::shapeOf;
 using velvara::EngineSnapshot;
 
 namespace
@@ -328,8 +328,8 @@ TEST (SnapshotPublisher, ShowsAPlayingEngine)
 {
     Engine engine (rate);
     auto& p = engine.processor;
-    engine.load (0, engine_tests::makeSine());
-    engine.load (2, engine_tests::makeSine());
+    engine.load (0, quorveltest::makeSine());
+    engine.load (2, quorveltest::makeSine());
     engine.set ("path_on", 0.0f);
     engine.set ("morph_x", 0.5f);
     engine.set ("morph_y", 0.5f);

@@ -3,7 +3,7 @@
 
 #include "processor/EngineFixture.h"
 
-using engine_tests::Engine;
+using quorveltest::Engine;
 
 namespace
 {
@@ -18,7 +18,7 @@ namespace
     std::vector<float> noteThroughReverb (int blockSize, int noteOffAt, int total)
     {
         Engine engine;
-        engine.load (0, engine_tests::makeSine());
+        engine.load (0, quorveltest::makeSine());
         engine.set ("morph_x", 0.0f);
         engine.set ("morph_y", 0.0f);
         engine.set ("path_on", 0.0f);
@@ -81,7 +81,7 @@ TEST (Tail, ReverbFallsTrulySilent)
     {
         SCOPED_TRACE (testing::Message() << "room " << room);
         Engine engine;
-        engine.load (0, engine_tests::makeSine());
+        engine.load (0, quorveltest::makeSine());
         engine.set ("morph_x", 0.0f);
         engine.set ("morph_y", 0.0f);
         engine.set ("path_on", 0.0f);

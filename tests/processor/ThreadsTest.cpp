@@ -12,8 +12,8 @@
 #include "processor/Randomiser.h"
 #include "support/AudioFiles.h"
 
-using engine_tests::shapeOf;
-using testing_support::TempFolder;
+using quorveltest::shapeOf;
+using quorveltest::TempFolder;
 
 // What a DAW does to the instrument from its other threads while its audio thread plays: state
 // saves and restores, program changes, sample loads, shape edits. Each loop is bounded in count and
@@ -162,7 +162,7 @@ namespace
     {
         VelvaraProcessor source;
         const auto file = folder.file ("state" + juce::String (which) + ".wav");
-        EXPECT_TRUE (testing_support::writeSine (file, 2, 2000 + 500 * which, 48000.0, 110.0 * (which + 1)));
+        EXPECT_TRUE (quorveltest::writeSine (file, 2, 2000 + 500 * which, 48000.0, 110.0 * (which + 1)));
         EXPECT_TRUE (source.loadSample (which % 4, file));
 
         auto& parameters = source.getParameters();
@@ -313,7 +313,7 @@ TEST (Threads, SampleLoadsWhilePlaying)
     for (int i = 0; i < 3; ++i)
     {
         files.push_back (folder.file ("sample" + juce::String (i) + ".wav"));
-        ASSERT_TRUE (testing_support::writeNoise (files.back(), 1 + i % 2, 3000 + 1000 * i, 44100.0, 0.5f, i + 1));
+        ASSERT_TRUE (quorveltest::writeNoise (files.back(), 1 + i % 2, 3000 + 1000 * i, 44100.0, 0.5f, i + 1));
     }
 
     VelvaraProcessor processor;

@@ -25,7 +25,7 @@ namespace
     }
 }
 
-namespace realtime_tests
+namespace quorveltest
 {
     void startCounting() noexcept
     {

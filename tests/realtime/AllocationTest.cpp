@@ -6,8 +6,8 @@
 #include "processor/EngineFixture.h"
 #include "realtime/AllocationCounter.h"
 
-using realtime_tests::startCounting;
-using realtime_tests::stopCounting;
+using quorveltest::startCounting;
+using quorveltest::stopCounting;
 
 // The counter sees what it should, so a count of zero below means something.
 TEST (Allocations, CounterSeesAllocationsOnItsOwnThreadOnly)
@@ -54,7 +54,7 @@ TEST (Allocations, ProcessBlockAllocatesNothing)
     VelvaraProcessor processor;
 
     for (int layer = 0; layer < velvara::numLayers; ++layer)
-        processor.samples[(size_t) layer].store (engine_tests::makeSample (20000, 44100.0 + 1000.0 * layer, [layer] (int c, int i)
+        processor.samples[(size_t) layer].store (quorveltest::makeSample (20000, 44100.0 + 1000.0 * layer, [layer] (int c, int i)
         {
             return 0.5f * (float) std::sin (0.003 * (layer + 2) * i + c);
         }));

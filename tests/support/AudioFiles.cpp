@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-namespace testing_support
+namespace quorveltest
 {
     static std::unique_ptr<juce::AudioFormat> formatFor (const juce::File& file)
     {

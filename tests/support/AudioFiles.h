@@ -3,7 +3,7 @@
 #include <functional>
 #include <juce_audio_formats/juce_audio_formats.h>
 
-namespace testing_support
+namespace quorveltest
 {
     // Writes a small audio file for a test. `format` is chosen by the file's extension
     // (wav, aif/aiff, flac, ogg); `sampleAt (channel, frame)` gives each sample.

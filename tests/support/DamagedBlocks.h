@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace testing_support
+namespace quorveltest
 {
     // How many damaged copies of a good host block to make, and how big the noise may be.
     struct DamageCounts

@@ -4,7 +4,7 @@
  #include <X11/Xlib.h>
 #endif
 
-namespace testing_support
+namespace quorveltest
 {
     // The instrument's code opens windows (menus, dialogs, editors on the desktop) as a plug-in does
     // and leaves Xlib to the host, which this process is: Xlib is made ready for threads, and the

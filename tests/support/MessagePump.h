@@ -6,7 +6,7 @@
 // no modal loops; the unit tests pump the system queue through the call that loop is made of.
 namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
 
-namespace testing_support
+namespace quorveltest
 {
     // Delivers messages, timers and window events on this (the message) thread for a while.
     inline void pumpMessages (int milliseconds)

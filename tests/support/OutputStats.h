@@ -4,7 +4,7 @@
 #include <ostream>
 #include <juce_audio_basics/juce_audio_basics.h>
 
-namespace testing_support
+namespace quorveltest
 {
     // What everything a test rendered held: non-finite and subnormal samples and the peak.
     struct OutputStats

@@ -17,7 +17,7 @@ namespace
 
 int main (int argc, char** argv)
 {
-    testing_support::setUpXlibAsAHost();
+    quorveltest::setUpXlibAsAHost();
 
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());

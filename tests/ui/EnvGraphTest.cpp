@@ -7,7 +7,7 @@
 #include "support/SyntheticMouse.h"
 #include "ui/EnvGraph.h"
 
-using engine_tests::shapeOf;
+using quorveltest::shapeOf;
 
 namespace
 {

@@ -224,7 +224,7 @@ TEST_F (GrainLensFixture, ClicksOutsideThePanelClose)
     EXPECT_EQ (close->getBounds(), juce::Rectangle<int> (1206, 47, 22, 22));
     EXPECT_EQ (close->getTooltip(), "Close the grain view (Esc)");
     close->triggerClick();
-    testing_support::pumpMessagesUntil ([&] { return closes > 0; });
+    quorveltest::pumpMessagesUntil ([&] { return closes > 0; });
     EXPECT_EQ (closes, 1);
 }
 

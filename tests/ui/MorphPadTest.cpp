@@ -8,7 +8,7 @@
 #include "ui/LayerChip.h"
 #include "ui/MorphPad.h"
 
-using engine_tests::shapeOf;
+using quorveltest::shapeOf;
 
 namespace
 {

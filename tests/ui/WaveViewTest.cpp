@@ -10,7 +10,7 @@
 #include "ui/SampleFiles.h"
 #include "ui/WaveView.h"
 
-using engine_tests::makeSample;
+using quorveltest::makeSample;
 
 namespace
 {
@@ -232,13 +232,13 @@ TEST_F (WaveViewFixture, ClicksMenuAndDrops)
     EXPECT_EQ (loads, 2);
 
     // Drops: the first regular file among the paths; folders and pipes named like audio never load.
-    testing_support::TempFolder temp;
+    quorveltest::TempFolder temp;
     const auto folder = temp.file ("folder.wav");
     folder.createDirectory();
     const auto pipe = temp.file ("pipe.wav");
     ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
     const auto real = temp.file ("real.wav");
-    ASSERT_TRUE (testing_support::writeSine (real, 1, 100, 48000.0, 440.0));
+    ASSERT_TRUE (quorveltest::writeSine (real, 1, 100, 48000.0, 440.0));
 
     const juce::StringArray refused { folder.getFullPathName(), pipe.getFullPathName(), "relative.wav" };
     EXPECT_FALSE (view->isInterestedInFileDrag (refused));
