@@ -16,7 +16,7 @@ void VelvaraEditor::layoutDetail()
         { "width", "Width" }, { "shape", "Window" }, { "reverse", "Reverse" }
     };
 
-    for (int a = 0; a < 4; ++a)
+    for (int a = 0; a < velvara::numLayers; ++a)
     {
         for (int i = 0; i < 7; ++i)
         {

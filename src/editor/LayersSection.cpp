@@ -25,7 +25,7 @@ void VelvaraEditor::layoutLayers()
                                             { "size", "Size", 772, 32.0f },
                                             { "density", "Density", 844, 32.0f } };
 
-    for (int b = 0; b < 4; ++b)
+    for (int b = 0; b < velvara::numLayers; ++b)
     {
         const int r = 60 * b;
 

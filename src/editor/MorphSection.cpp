@@ -18,7 +18,7 @@ void VelvaraEditor::layoutMorph()
     content.addAndMakeVisible (pointsReadout);
 
     // One readout over each layer tile the backdrop paints.
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < velvara::numLayers; ++i)
     {
         padMixReadouts[i] = std::make_unique<velvara::ui::Readout> (12.5f, juce::Justification::centred);
         padMixReadouts[i]->setBounds (juce::roundToInt (24.0f + 76.0f * (float) i), 458, 70, 18);

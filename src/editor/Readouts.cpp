@@ -63,7 +63,7 @@ void VelvaraEditor::updateReadouts()
     pointsReadout.setText (juce::String (morphPad.getPath().validCount()) + " / "
                            + juce::String (velvara::Shape::maxPoints) + " points", dimColour);
 
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < velvara::numLayers; ++k)
     {
         const auto text = percent (processorRef.liveLayerWeight[(size_t) k].load (std::memory_order_relaxed));
 

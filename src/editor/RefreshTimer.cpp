@@ -54,7 +54,7 @@ void VelvaraEditor::timerCallback()
     {
         lastShapeVersion = version;
 
-        for (int e = 0; e < 8; ++e)
+        for (int e = 0; e < velvara::numEnvelopes; ++e)
         {
             const auto shape = processorRef.getEnvelopeShape (e);
             const int count = juce::jlimit (0, velvara::Shape::maxPoints, shape.count);
@@ -116,7 +116,7 @@ void VelvaraEditor::followHiddenEngine()
             view.releaseSample();
     };
 
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < velvara::numLayers; ++i)
     {
         if (waveViews[i] != nullptr)
             letGoOfReplaced (*waveViews[i], i);
@@ -149,7 +149,7 @@ void VelvaraEditor::noteSnapshotCounters (const velvara::EngineSnapshot& snapsho
     lastSerial = snapshot.serial;
     lastSnapshotTime = now;
 
-    for (size_t k = 0; k < 4; ++k)
+    for (size_t k = 0; k < (size_t) velvara::numLayers; ++k)
     {
         const auto dropped = (int) snapshot.layers[k].dropped;
 
@@ -173,7 +173,7 @@ void VelvaraEditor::refreshSourceBar()
 {
     const bool lensShown = grainLens.isVisible();
 
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < velvara::numLayers; ++i)
     {
         if (waveViews[i] != nullptr)
             waveViews[i]->refresh();
@@ -223,7 +223,7 @@ void VelvaraEditor::readEngineSnapshot()
     grainFeed.live = snapshot.serial > 0 && sinceSerial < liveWindow;
     grainFeed.age = sinceSerial < 0.0 ? 0.0f : (float) juce::jmin ((double) maxAge, sinceSerial);
 
-    for (size_t k = 0; k < 4; ++k)
+    for (size_t k = 0; k < (size_t) velvara::numLayers; ++k)
         grainFeed.poolFull[k] = grainFeed.live && now - dropTime[k] < poolFullWindow;
 
     velvara::ui::sortGrainsByLayer (grainFeed, snapshot);

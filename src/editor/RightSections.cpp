@@ -14,7 +14,7 @@ void VelvaraEditor::layoutRight()
     content.addAndMakeVisible (envTabs);
     content.addAndMakeVisible (envGraph);
 
-    for (int e = 0; e < 8; ++e)
+    for (int e = 0; e < velvara::numEnvelopes; ++e)
     {
         makeKnob (velvara::envParamId (e, "depth"), "Depth", 1, { 948, 254, 84, 70 }, -1, e);
         makeKnob (velvara::envParamId (e, "time"), "Time", 1, { 1032, 254, 84, 70 }, -1, e);

@@ -44,7 +44,7 @@ std::vector<lx::layout::SourceItem> VelvaraEditor::buildSourceItems()
 
     std::vector<Item> items;
 
-    for (int n = 0; n < 4; ++n)
+    for (int n = 0; n < velvara::numLayers; ++n)
     {
         const auto prefix = "source" + juce::String (n);
         const auto letter = layerLetter (n);

@@ -19,7 +19,7 @@ void VelvaraEditor::selectLayer (int layer)
         if (entry.layer >= 0)
             entry.component->setVisible (entry.layer == selectedLayer);
 
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < velvara::numLayers; ++i)
         if (layerBadges[i] != nullptr)
             layerBadges[i]->setToggleState (i == selectedLayer, juce::dontSendNotification);
 

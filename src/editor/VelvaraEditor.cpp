@@ -51,7 +51,7 @@ VelvaraEditor::VelvaraEditor (VelvaraProcessor& p)
     grainLens.setBounds (0, 0, designWidth, 670);
     grainLens.onClose = [this] { setLensVisible (false); };
 
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < velvara::numLayers; ++i)
     {
         auto& view = *grainLens.views[(size_t) i];
         view.onLoadRequest = [this, i] { browseSample (i); };

@@ -176,10 +176,10 @@ public:
     juce::TextButton randomButton { "Random" };
     std::vector<std::unique_ptr<lx::IconButton>> diceButtons;
     lx::SourceBar sourceBar { buildSourceItems() };
-    std::unique_ptr<velvara::ui::WaveView> waveViews[4];
-    std::unique_ptr<velvara::ui::LayerBadge> layerBadges[4];
-    std::unique_ptr<velvara::ui::Readout> layerMixReadouts[4];
-    std::unique_ptr<velvara::ui::Readout> padMixReadouts[4];
+    std::unique_ptr<velvara::ui::WaveView> waveViews[velvara::numLayers];
+    std::unique_ptr<velvara::ui::LayerBadge> layerBadges[velvara::numLayers];
+    std::unique_ptr<velvara::ui::Readout> layerMixReadouts[velvara::numLayers];
+    std::unique_ptr<velvara::ui::Readout> padMixReadouts[velvara::numLayers];
     velvara::ui::MorphPad morphPad { processorRef };
     velvara::ui::Readout xyReadout { 11.5f, juce::Justification::centredLeft };
     velvara::ui::Readout pointsReadout { 11.5f, juce::Justification::centredRight };
@@ -205,18 +205,18 @@ public:
     juce::Array<juce::File> userPresetFiles;
     juce::File presetFolder = velvara::presets::userPresetFolder();
     // Each layer's folder listing, kept between steps.
-    std::array<velvara::SampleFolder, 4> sampleFolders;
+    std::array<velvara::SampleFolder, velvara::numLayers> sampleFolders;
     int selectedLayer = 0;
     int selectedEnvelope = 0;
 
     // What the refresh step saw last.
     int lastStateGeneration = -1, lastShapeVersion = -1;
-    std::array<float, 8> envMin {}, envMax {};
+    std::array<float, velvara::numEnvelopes> envMin {}, envMax {};
     std::uint64_t lastSerial = 0, lastGrainSerial = 0;
     double lastSnapshotTime = 0.0;
     bool hadGrains = false, haveDropCounts = false;
-    std::array<int, 4> dropCount {};
-    std::array<double, 4> dropTime {};
+    std::array<int, velvara::numLayers> dropCount {};
+    std::array<double, velvara::numLayers> dropTime {};
 
     // Whether the copy holds the reader slot; a hidden step takes slots without copying them.
     bool feedCopyCurrent = false;
@@ -231,7 +231,7 @@ public:
     // What the refresh step reads on every tick, looked up once on its first run.
     struct LiveInputs
     {
-        std::array<std::atomic<float>*, 8> envDestination {}, envDepth {};
+        std::array<std::atomic<float>*, velvara::numEnvelopes> envDestination {}, envDepth {};
         std::array<std::array<std::atomic<float>*, 2>, 4> fxType {};
         std::atomic<float>* pathOn = nullptr;
         std::atomic<float>* voices = nullptr;

@@ -59,7 +59,7 @@ namespace velvara::ui
           feed (f),
           closeButton (lx::iconClose, "Close")
     {
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < velvara::numLayers; ++i)
         {
             views[(size_t) i] = std::make_unique<WaveView> (processor, i, feed, true);
             addAndMakeVisible (*views[(size_t) i]);
@@ -111,7 +111,7 @@ namespace velvara::ui
 
         int active = 0, shown = 0;
 
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < velvara::numLayers; ++i)
         {
             const auto& block = haveSnapshot ? snapshot->layers[(size_t) i] : idleBlock;
             auto lines = statLines (block, feed.live);
@@ -169,7 +169,7 @@ namespace velvara::ui
     {
         closeButton.setBounds (1206, 47, 22, 22);
 
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < velvara::numLayers; ++i)
             views[(size_t) i]->setBounds (182, roundedRowTop (i), 1042, 120);
     }
 
@@ -282,7 +282,7 @@ namespace velvara::ui
         x = legendItem (g, x, "Trail length = pitch x time", none);
         legendItem (g, x, "Click a waveform to load", none);
 
-        for (int i = 0; i < 4; ++i)
+        for (int i = 0; i < velvara::numLayers; ++i)
             paintRow (g, i);
 
         g.setColour (colours::dimText);

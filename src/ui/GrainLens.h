@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "lx/IconButton.h"
+#include "processor/ParameterTable.h"
 #include "ui/GrainFeed.h"
 #include "ui/WaveView.h"
 
@@ -46,7 +47,7 @@ namespace velvara::ui
         static float rowTop (int layer)                         { return 122.0f + 128.5f * (float) layer; }
         static int roundedRowTop (int layer);
 
-        std::array<std::unique_ptr<WaveView>, 4> views;
+        std::array<std::unique_ptr<WaveView>, velvara::numLayers> views;
         std::function<void()> onClose;
 
     private:
@@ -57,7 +58,7 @@ namespace velvara::ui
         VelvaraProcessor& processor;
         const GrainFeed& feed;
         lx::IconButton closeButton;
-        std::array<juce::StringArray, 4> stats;
+        std::array<juce::StringArray, velvara::numLayers> stats;
         juce::String status;
         juce::String morphText;
 
