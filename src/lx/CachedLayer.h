@@ -28,6 +28,9 @@ namespace lx
         // the first after invalidate, paint the parts straight onto the context (over the base's
         // picture, with a base) and the picture is made by the next draw: each size of a resize
         // drag, and each step of an edit, is painted once and costs no more than painting the parts.
+        // That paint can differ from the picture's by rounding: a level where translucent parts
+        // blend over what lies behind, and a few levels on a shape's edge pixel, which the renderer
+        // places from coordinates relative to the window instead of the picture.
         // The layer's very first draw makes the picture.
         explicit CachedLayer (bool secondDraw = false) : madeOnSecondDraw (secondDraw) {}
 

@@ -60,7 +60,9 @@ namespace
 }
 
 // The whole editor as a window shows it, with a note sounding: at the design size, at twice its
-// pixels, at the width a user often picks, and larger on a display scaled by a quarter.
+// pixels, at the width a user often picks, and larger on a display scaled by a quarter. The picture
+// kept is the one every later frame shows (the views' cached pictures); the first paint after a
+// resize, which the views paint straight onto the window, must look the same.
 TEST (EditorPictures, TheWholeEditorWithANoteSounding)
 {
     using namespace velvara::editorSize;
@@ -73,14 +75,29 @@ TEST (EditorPictures, TheWholeEditorWithANoteSounding)
     editor->timerCallback();
     ASSERT_TRUE (editor->grainFeed.live);
 
-    struct Case { int width; float peerScale; const char* name; };
+    // Painted once at another size, so that every case below starts with a resize.
+    editor->setSize (1100, heightForWidth (1100));
+    quorveltest::renderComponent (*editor);
 
-    for (const auto& c : { Case { designWidth, 1.0f, "editor-sounding-1x.png" }, Case { designWidth, 2.0f, "editor-sounding-2x.png" },
-                           Case { 1000, 1.0f, "editor-sounding-1000.png" }, Case { 1500, 1.25f, "editor-sounding-1500-at-1.25.png" } })
+    // The two paints differ where translucent parts blend over what lies behind a view in another
+    // order (a level of rounding), and where a shape's edge, placed relative to the view's picture
+    // instead of the window, rounds differently: a pixel or two at whole scales, a few dozen along
+    // the path's lines at fractional ones.
+    struct Case { int width; float peerScale; const char* name; int mostLevels, mostPixelsBeyondRounding; };
+
+    for (const auto& c : { Case { designWidth, 1.0f, "editor-sounding-1x.png", 4, 4 },
+                           Case { designWidth, 2.0f, "editor-sounding-2x.png", 4, 4 },
+                           Case { 1000, 1.0f, "editor-sounding-1000.png", 16, 20 },
+                           Case { 1500, 1.25f, "editor-sounding-1500-at-1.25.png", 16, 120 } })
     {
         editor->setSize (c.width, heightForWidth (c.width));
+        const auto firstPaint = quorveltest::renderComponent (*editor, c.peerScale);
         const auto picture = quorveltest::renderComponent (*editor, c.peerScale);
         EXPECT_TRUE (quorveltest::savePicture (picture, c.name));
+
+        const auto d = quorveltest::difference (firstPaint, picture);
+        EXPECT_LE (d.largest, c.mostLevels) << c.name;
+        EXPECT_LE (d.beyondRounding, c.mostPixelsBeyondRounding) << c.name;
 
         // Nothing of the window is left transparent.
         for (int y = 0; y < picture.getHeight(); y += 7)
