@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <sys/resource.h>
 
 #include "editor/EditorSize.h"
 #include "editor/PlayingProcessor.h"
@@ -41,6 +42,15 @@ namespace
         timespec t {};
         clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
         return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
+    }
+
+    // Pages of memory this thread touched for the first time: on some machines (virtual ones above
+    // all) each costs more than painting it.
+    double freshPages()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_THREAD, &usage);
+        return (double) usage.ru_minflt;
     }
 
     double wallSeconds()
@@ -274,6 +284,7 @@ static void BM_EditorResizeFirstPaint (benchmark::State& state)
     const auto width = (int) state.range (0);
     double cpu = 0.0;
     int fits = 0;
+    double pages = 0.0;
 
     for (auto _ : state)
     {
@@ -282,11 +293,13 @@ static void BM_EditorResizeFirstPaint (benchmark::State& state)
         const auto fitsBefore = lx::imageCache::counters().fits;
 
         Stopwatch stopwatch;
+        const auto pagesBefore = freshPages();
         stopwatch.time ([&]
         {
             session->resizeTo (width, velvara::editorSize::heightForWidth (width));
             session->paintAskedRegion();
         });
+        pages += freshPages() - pagesBefore;
 
         state.SetIterationTime (stopwatch.wallTotal);
         cpu += stopwatch.cpuTotal;
@@ -296,6 +309,7 @@ static void BM_EditorResizeFirstPaint (benchmark::State& state)
 
     state.counters["cpu ms"] = 1000.0 * cpu / (double) state.iterations();
     state.counters["picture fits"] = fits / (double) state.iterations();
+    state.counters["fresh pages"] = pages / (double) state.iterations();
 }
 BENCHMARK (BM_EditorResizeFirstPaint)->Arg (1000)->Arg (2496)->Iterations (1)->Repetitions (12)->UseManualTime()
                                      ->ComputeStatistics ("min", smallest)->Unit (benchmark::kMillisecond);
