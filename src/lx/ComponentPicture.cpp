@@ -1,5 +1,6 @@
 #include "lx/ComponentPicture.h"
 #include "lx/CachedLayer.h"
+#include "lx/LargeImage.h"
 
 #include <cmath>
 
@@ -15,8 +16,8 @@ namespace lx
         {
             // Cleared even for an opaque owner: at a scale that ends the picture within a pixel, the
             // last row and column are covered only in part, and must not show what memory held.
-            image = juce::Image (owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB,
-                                 juce::jmax (1, imageBounds.getWidth()), juce::jmax (1, imageBounds.getHeight()), true);
+            image = makeLargeImage (owner.isOpaque() ? juce::Image::RGB : juce::Image::ARGB,
+                                    juce::jmax (1, imageBounds.getWidth()), juce::jmax (1, imageBounds.getHeight()));
             validArea.clear();
         }
 
