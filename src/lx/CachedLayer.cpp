@@ -8,16 +8,6 @@ namespace lx
 {
     namespace
     {
-        // The software renderer keeps its transform to itself; a member pointer named through a
-        // derived class reads it without touching anything else. Never constructed.
-        struct TransformReader : juce::LowLevelGraphicsSoftwareRenderer
-        {
-            static juce::AffineTransform read (juce::LowLevelGraphicsSoftwareRenderer& context)
-            {
-                return (context.*(&TransformReader::stack))->transform.getTransform();
-            }
-        };
-
         bool near (float a, float b, float tolerance)
         {
             return std::abs (a - b) <= tolerance;
@@ -32,21 +22,6 @@ namespace lx
             for (int y = 0; y < to.getHeight(); ++y)
                 std::memcpy (target.getLinePointer (y), source.getLinePointer (y), rowBytes);
         }
-    }
-
-    std::optional<juce::AffineTransform> deviceTransform (juce::Graphics& g)
-    {
-        auto* software = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
-
-        if (software == nullptr)
-            return {};
-
-        const auto t = TransformReader::read (*software);
-
-        if (t.mat01 != 0.0f || t.mat10 != 0.0f || t.mat00 <= 0.0f || t.mat00 != t.mat11)
-            return {};
-
-        return t;
     }
 
     CachedLayer::Placement CachedLayer::place (juce::Graphics& g, juce::Rectangle<int> area)

@@ -3,14 +3,10 @@
 #include <functional>
 #include <optional>
 #include <juce_graphics/juce_graphics.h>
+#include "lx/SoftwareContext.h"
 
 namespace lx
 {
-    // The transform from a context's units to its device pixels, when the context is the software
-    // renderer (every window on Linux and Windows, and every image) and the transform only scales
-    // uniformly and translates; nothing for any other context.
-    std::optional<juce::AffineTransform> deviceTransform (juce::Graphics& g);
-
     // A picture of a view's still parts at the device's own resolution. It is painted again only
     // after invalidate, or when the area's size, the scale or the area's offset within a device
     // pixel differs from last time, so a repaint that moves something over it costs one copy.

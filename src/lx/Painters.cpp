@@ -3,7 +3,9 @@
 #include "lx/FontFallback.h"
 #include "lx/Fonts.h"
 #include "lx/KitColours.h"
+#include "lx/SoftwareContext.h"
 
+#include <array>
 #include <cmath>
 
 namespace lx
@@ -23,6 +25,84 @@ namespace lx
             juce::Path p;
             p.addRoundedRectangle (area, radius);
             return p;
+        }
+
+        // Every pixel under the middle of a panel is darkened by each of its shadows in turn. Where
+        // the context's pixels can be written directly, that middle is darkened once through a table
+        // of the shadows' blends, computed by the pixel types the renderer blends with: the same
+        // bytes in one pass instead of one per shadow. Returns the middle (in the context's units)
+        // that the shadows must now leave out, or an empty rectangle when nothing was darkened.
+        juce::Rectangle<int> darkenUnderShadows (juce::Graphics& g, juce::Rectangle<float> middle,
+                                                 const std::array<juce::Colour, 4>& shadows)
+        {
+            auto target = directPixels (g);
+
+            if (! target.has_value() || (target->image.getFormat() != juce::Image::RGB
+                                         && target->image.getFormat() != juce::Image::ARGB))
+                return {};
+
+            const auto x1 = (int) std::ceil (middle.getX()), y1 = (int) std::ceil (middle.getY());
+            const juce::Rectangle<int> units (x1, y1, juce::jmax (0, (int) std::floor (middle.getRight()) - x1),
+                                              juce::jmax (0, (int) std::floor (middle.getBottom()) - y1));
+            const auto pixels = wholePixelsWithin (units, target->device);
+
+            if (pixels.isEmpty())
+                return {};
+
+            std::array<juce::uint8, 256> colourTable {}, alphaTable {};
+
+            for (int v = 0; v < 256; ++v)
+            {
+                juce::PixelARGB p;
+                p.setARGB ((juce::uint8) v, (juce::uint8) v, (juce::uint8) v, (juce::uint8) v);
+                juce::PixelRGB q;
+                q.setARGB (255, (juce::uint8) v, (juce::uint8) v, (juce::uint8) v);
+
+                for (const auto& shadow : shadows)
+                {
+                    p.blend (shadow.getPixelARGB());
+                    q.blend (shadow.getPixelARGB());
+                }
+
+                colourTable[(size_t) v] = q.getRed();
+                alphaTable[(size_t) v] = p.getAlpha();
+            }
+
+            const bool withAlpha = target->image.getFormat() == juce::Image::ARGB;
+
+            for (const auto& r : target->clip)
+            {
+                const auto area = r.getIntersection (pixels).getIntersection (target->image.getBounds());
+
+                if (area.isEmpty())
+                    continue;
+
+                juce::Image::BitmapData data (target->image, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                                              juce::Image::BitmapData::readWrite);
+
+                for (int y = 0; y < area.getHeight(); ++y)
+                {
+                    auto* byte = data.getLinePointer (y);
+
+                    if (withAlpha)
+                    {
+                        for (int x = 0; x < area.getWidth(); ++x, byte += 4)
+                        {
+                            byte[juce::PixelARGB::indexR] = colourTable[byte[juce::PixelARGB::indexR]];
+                            byte[juce::PixelARGB::indexG] = colourTable[byte[juce::PixelARGB::indexG]];
+                            byte[juce::PixelARGB::indexB] = colourTable[byte[juce::PixelARGB::indexB]];
+                            byte[juce::PixelARGB::indexA] = alphaTable[byte[juce::PixelARGB::indexA]];
+                        }
+                    }
+                    else
+                    {
+                        for (int i = 0; i < 3 * area.getWidth(); ++i)
+                            byte[i] = colourTable[byte[i]];
+                    }
+                }
+            }
+
+            return units;
         }
 
         juce::Rectangle<float> insetClamped (juce::Rectangle<float> area, float inset)
@@ -58,13 +138,33 @@ namespace lx
     {
         const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
 
-        for (int k = 0; k < 4; ++k)
         {
-            const auto grow = (float) (k + 1) * s;
-            const juce::Rectangle<float> shadow (x - grow, y - grow + (1.2f * (float) k + 1.5f) * s,
-                                                 juce::jmax (0.0f, w + 2.0f * grow), juce::jmax (0.0f, h + 2.0f * grow));
-            g.setColour (colours::shadow (alphaByte (0.3f - 0.065f * (float) k)));
-            g.fillRoundedRectangle (shadow, 9.0f * s + grow);
+            std::array<juce::Rectangle<float>, 4> shadows;
+            std::array<juce::Colour, 4> shades;
+            auto middle = area;
+
+            for (int k = 0; k < 4; ++k)
+            {
+                const auto grow = (float) (k + 1) * s;
+                shadows[(size_t) k] = { x - grow, y - grow + (1.2f * (float) k + 1.5f) * s,
+                                        juce::jmax (0.0f, w + 2.0f * grow), juce::jmax (0.0f, h + 2.0f * grow) };
+                shades[(size_t) k] = colours::shadow (alphaByte (0.3f - 0.065f * (float) k));
+
+                // Inset by the corner radius, a rounded rectangle is filled whole.
+                middle = middle.getIntersection (insetClamped (shadows[(size_t) k], 9.0f * s + grow));
+            }
+
+            juce::Graphics::ScopedSaveState state (g);
+            const auto darkened = darkenUnderShadows (g, middle, shades);
+
+            if (! darkened.isEmpty())
+                g.excludeClipRegion (darkened);
+
+            for (int k = 0; k < 4; ++k)
+            {
+                g.setColour (shades[(size_t) k]);
+                g.fillRoundedRectangle (shadows[(size_t) k], 9.0f * s + (float) (k + 1) * s);
+            }
         }
 
         const auto body = roundedOutline (area, 9.0f * s);

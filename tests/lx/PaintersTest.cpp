@@ -150,3 +150,76 @@ namespace
         EXPECT_FLOAT_EQ (lx::fittedCaptionFont (text, 0.0f, 1.0f).getHeight(), nominal.getHeight());
     }
 }
+
+namespace
+{
+    struct PanelCase
+    {
+        juce::Image::PixelFormat format;
+        float scale;
+        bool holes;     // a clip of several rectangles, one cutting through the panel's middle
+    };
+
+    void PrintTo (const PanelCase& c, std::ostream* os)
+    {
+        *os << (c.format == juce::Image::RGB ? "RGB" : "ARGB") << " at " << c.scale << (c.holes ? ", clip with holes" : "");
+    }
+
+    class PanelShadows : public ::testing::TestWithParam<PanelCase> {};
+
+    // The panel's middle is darkened through a table where the context's pixels can be written
+    // directly; a clip given as a path keeps the renderer drawing every shadow itself. Both must give
+    // the same bytes, over a background that differs in every pixel.
+    TEST_P (PanelShadows, DarkenTheMiddleAsTheRendererWould)
+    {
+        const auto param = GetParam();
+        const auto width = juce::roundToInt (330.0f * param.scale), height = juce::roundToInt (250.0f * param.scale);
+
+        const auto paint = [&] (bool pathClip)
+        {
+            juce::Image image (param.format, width, height, true);
+            juce::Random random (17);
+
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    image.setPixelAt (x, y, juce::Colour ((juce::uint32) random.nextInt()).withAlpha ((juce::uint8) (100 + (x + y) % 156)));
+
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (param.scale));
+
+            if (param.holes)
+            {
+                g.excludeClipRegion ({ 120, 0, 30, 250 });
+                g.excludeClipRegion ({ 0, 90, 330, 7 });
+            }
+
+            if (pathClip)
+            {
+                juce::Path whole;
+                whole.addRectangle (0.0f, 0.0f, 330.0f, 250.0f);
+                g.reduceClipRegion (whole);
+            }
+
+            lx::drawPanel (g, { 20.5f, 14.25f, 290.0f, 211.5f }, {}, 1.0f);
+            return image;
+        };
+
+        const auto direct = paint (false), drawn = paint (true);
+        const juce::Image::BitmapData a (direct, juce::Image::BitmapData::readOnly), b (drawn, juce::Image::BitmapData::readOnly);
+        int differing = 0;
+
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width * a.pixelStride; ++x)
+                differing += a.getLinePointer (y)[x] != b.getLinePointer (y)[x] ? 1 : 0;
+
+        EXPECT_EQ (differing, 0);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Painters, PanelShadows,
+                              ::testing::Values (PanelCase { juce::Image::RGB, 1.0f, false },
+                                                 PanelCase { juce::Image::RGB, 2.0f, false },
+                                                 PanelCase { juce::Image::RGB, 1.25f, true },
+                                                 PanelCase { juce::Image::ARGB, 1.0f, true },
+                                                 PanelCase { juce::Image::ARGB, 2.0f, true },
+                                                 PanelCase { juce::Image::ARGB, 1.5f, false }));
+}

@@ -1,0 +1,67 @@
+#include "lx/SoftwareContext.h"
+
+#include <cmath>
+
+namespace lx
+{
+    namespace
+    {
+        using State = juce::RenderingHelpers::SoftwareRendererSavedState;
+        using RectangleListRegion = State::RectangleListRegionType;
+
+        // The software renderer keeps its state to itself; a member pointer named through a derived
+        // class reads it without touching anything else. Never constructed.
+        struct StateReader : juce::LowLevelGraphicsSoftwareRenderer
+        {
+            static State& read (juce::LowLevelGraphicsSoftwareRenderer& context)
+            {
+                return *(context.*(&StateReader::stack)).operator->();
+            }
+        };
+
+        State* softwareState (juce::Graphics& g)
+        {
+            auto* software = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
+            return software != nullptr ? &StateReader::read (*software) : nullptr;
+        }
+    }
+
+    std::optional<juce::AffineTransform> deviceTransform (juce::Graphics& g)
+    {
+        auto* state = softwareState (g);
+
+        if (state == nullptr)
+            return {};
+
+        const auto t = state->transform.getTransform();
+
+        if (t.mat01 != 0.0f || t.mat10 != 0.0f || t.mat00 <= 0.0f || t.mat00 != t.mat11)
+            return {};
+
+        return t;
+    }
+
+    std::optional<DirectPixels> directPixels (juce::Graphics& g)
+    {
+        const auto device = deviceTransform (g);
+        auto* state = softwareState (g);
+
+        if (! device.has_value() || state->clip == nullptr)
+            return {};
+
+        auto* region = dynamic_cast<RectangleListRegion*> (state->clip.get());
+
+        if (region == nullptr || ! state->image.isValid())
+            return {};
+
+        return DirectPixels { state->image, *device, region->clip };
+    }
+
+    juce::Rectangle<int> wholePixelsWithin (juce::Rectangle<int> area, const juce::AffineTransform& device)
+    {
+        const auto r = area.toFloat().transformedBy (device);
+        const auto x1 = (int) std::ceil (r.getX()), y1 = (int) std::ceil (r.getY());
+        const auto x2 = (int) std::floor (r.getRight()), y2 = (int) std::floor (r.getBottom());
+        return { x1, y1, juce::jmax (0, x2 - x1), juce::jmax (0, y2 - y1) };
+    }
+}

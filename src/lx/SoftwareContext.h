@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <juce_graphics/juce_graphics.h>
+
+namespace lx
+{
+    // The transform from a context's units to its device pixels, when the context is the software
+    // renderer (every window on Linux and Windows, and every image) and the transform only scales
+    // uniformly and translates; nothing for any other context.
+    std::optional<juce::AffineTransform> deviceTransform (juce::Graphics& g);
+
+    // What a software context paints onto, for painters that write some pixels themselves: the
+    // image (a transparency layer's while one is open), the transform from the context's units to
+    // its pixels, and the clip, when the clip is a list of whole pixel rectangles, each painted
+    // whole. Nothing for any other context or clip.
+    struct DirectPixels
+    {
+        juce::Image image;
+        juce::AffineTransform device;
+        juce::RectangleList<int> clip;
+    };
+
+    std::optional<DirectPixels> directPixels (juce::Graphics& g);
+
+    // The whole device pixels inside an area given in the context's units, as the software renderer
+    // rounds an excluded rectangle.
+    juce::Rectangle<int> wholePixelsWithin (juce::Rectangle<int> area, const juce::AffineTransform& device);
+}
