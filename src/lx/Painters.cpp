@@ -27,13 +27,15 @@ namespace lx
             return p;
         }
 
-        // Every pixel under the middle of a panel is darkened by each of its shadows in turn. Where
-        // the context's pixels can be written directly, that middle is darkened once through a table
-        // of the shadows' blends, computed by the pixel types the renderer blends with: the same
-        // bytes in one pass instead of one per shadow. Returns the middle (in the context's units)
-        // that the shadows must now leave out, or an empty rectangle when nothing was darkened.
-        juce::Rectangle<int> darkenUnderShadows (juce::Graphics& g, juce::Rectangle<float> middle,
-                                                 const std::array<juce::Colour, 4>& shadows)
+        // Every pixel under the middle of a panel is darkened by each of its shadows in turn, then
+        // blended with the body's colour for its row. Where the context's pixels can be written
+        // directly, the middle gets all of it in one pass: the shadows through a table of their
+        // blends, the body through the renderer's own colour for each row, both blended by the
+        // pixel types the renderer blends with, so the bytes are the same. Returns the middle (in
+        // the context's units) that the shadows and the body must now leave out, or an empty
+        // rectangle when nothing was painted.
+        juce::Rectangle<int> paintPanelMiddle (juce::Graphics& g, juce::Rectangle<float> middle,
+                                               const std::array<juce::Colour, 4>& shadows, const juce::ColourGradient& body)
         {
             auto target = directPixels (g);
 
@@ -44,9 +46,10 @@ namespace lx
             const auto x1 = (int) std::ceil (middle.getX()), y1 = (int) std::ceil (middle.getY());
             const juce::Rectangle<int> units (x1, y1, juce::jmax (0, (int) std::floor (middle.getRight()) - x1),
                                               juce::jmax (0, (int) std::floor (middle.getBottom()) - y1));
-            const auto pixels = wholePixelsWithin (units, target->device);
+            const auto pixels = wholePixelsWithin (units, target->device).getIntersection (target->image.getBounds());
+            const auto rowColours = verticalGradientRows (body, target->device, pixels.getBottom());
 
-            if (pixels.isEmpty())
+            if (pixels.isEmpty() || rowColours.empty())
                 return {};
 
             std::array<juce::uint8, 256> colourTable {}, alphaTable {};
@@ -72,7 +75,7 @@ namespace lx
 
             for (const auto& r : target->clip)
             {
-                const auto area = r.getIntersection (pixels).getIntersection (target->image.getBounds());
+                const auto area = r.getIntersection (pixels);
 
                 if (area.isEmpty())
                     continue;
@@ -82,22 +85,35 @@ namespace lx
 
                 for (int y = 0; y < area.getHeight(); ++y)
                 {
-                    auto* byte = data.getLinePointer (y);
+                    const auto colour = rowColours[(size_t) (area.getY() + y)];
+                    auto* line = data.getLinePointer (y);
 
                     if (withAlpha)
                     {
-                        for (int x = 0; x < area.getWidth(); ++x, byte += 4)
+                        auto* pixel = reinterpret_cast<juce::PixelARGB*> (line);
+
+                        for (int x = 0; x < area.getWidth(); ++x, ++pixel)
                         {
+                            auto* byte = reinterpret_cast<juce::uint8*> (pixel);
                             byte[juce::PixelARGB::indexR] = colourTable[byte[juce::PixelARGB::indexR]];
                             byte[juce::PixelARGB::indexG] = colourTable[byte[juce::PixelARGB::indexG]];
                             byte[juce::PixelARGB::indexB] = colourTable[byte[juce::PixelARGB::indexB]];
                             byte[juce::PixelARGB::indexA] = alphaTable[byte[juce::PixelARGB::indexA]];
+                            pixel->blend (colour);
                         }
                     }
                     else
                     {
-                        for (int i = 0; i < 3 * area.getWidth(); ++i)
-                            byte[i] = colourTable[byte[i]];
+                        auto* pixel = reinterpret_cast<juce::PixelRGB*> (line);
+
+                        for (int x = 0; x < area.getWidth(); ++x, ++pixel)
+                        {
+                            auto* byte = reinterpret_cast<juce::uint8*> (pixel);
+                            byte[0] = colourTable[byte[0]];
+                            byte[1] = colourTable[byte[1]];
+                            byte[2] = colourTable[byte[2]];
+                            pixel->blend (colour);
+                        }
                     }
                 }
             }
@@ -137,6 +153,7 @@ namespace lx
     void drawPanel (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title, float s)
     {
         const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
+        const auto body = roundedOutline (area, 9.0f * s);
 
         {
             std::array<juce::Rectangle<float>, 4> shadows;
@@ -154,22 +171,24 @@ namespace lx
                 middle = middle.getIntersection (insetClamped (shadows[(size_t) k], 9.0f * s + grow));
             }
 
-            juce::Graphics::ScopedSaveState state (g);
-            const auto darkened = darkenUnderShadows (g, middle, shades);
+            const juce::ColourGradient bodyFill (colours::panelHead, 0.0f, y, colours::panelFoot, 0.0f, y + h, false);
+            middle = middle.getIntersection (insetClamped (area, 9.0f * s));
 
-            if (! darkened.isEmpty())
-                g.excludeClipRegion (darkened);
+            juce::Graphics::ScopedSaveState state (g);
+            const auto painted = paintPanelMiddle (g, middle, shades, bodyFill);
+
+            if (! painted.isEmpty())
+                g.excludeClipRegion (painted);
 
             for (int k = 0; k < 4; ++k)
             {
                 g.setColour (shades[(size_t) k]);
                 g.fillRoundedRectangle (shadows[(size_t) k], 9.0f * s + (float) (k + 1) * s);
             }
-        }
 
-        const auto body = roundedOutline (area, 9.0f * s);
-        g.setGradientFill (juce::ColourGradient (colours::panelHead, 0.0f, y, colours::panelFoot, 0.0f, y + h, false));
-        g.fillPath (body);
+            g.setGradientFill (bodyFill);
+            g.fillPath (body);
+        }
 
         {
             juce::Graphics::ScopedSaveState state (g);

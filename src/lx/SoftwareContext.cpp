@@ -57,6 +57,32 @@ namespace lx
         return DirectPixels { state->image, *device, region->clip };
     }
 
+    std::vector<juce::PixelARGB> verticalGradientRows (const juce::ColourGradient& gradient,
+                                                       const juce::AffineTransform& device, int rowsBelow)
+    {
+        if (gradient.isRadial || gradient.point1.x != gradient.point2.x || rowsBelow <= 0)
+            return {};
+
+        // One column, filled through the same transform but for a horizontal shift, which a
+        // vertical gradient does not see: each pixel, blended over nothing, is the row's colour.
+        juce::Image column (juce::Image::ARGB, 1, rowsBelow, true, juce::SoftwareImageType());
+
+        {
+            juce::Graphics g (column);
+            g.addTransform (device.withAbsoluteTranslation (0.0f, device.getTranslationY()));
+            g.setGradientFill (gradient);
+            g.fillAll();
+        }
+
+        std::vector<juce::PixelARGB> rows ((size_t) rowsBelow);
+        const juce::Image::BitmapData data (column, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < rowsBelow; ++y)
+            rows[(size_t) y] = *reinterpret_cast<const juce::PixelARGB*> (data.getLinePointer (y));
+
+        return rows;
+    }
+
     juce::Rectangle<int> wholePixelsWithin (juce::Rectangle<int> area, const juce::AffineTransform& device)
     {
         const auto r = area.toFloat().transformedBy (device);

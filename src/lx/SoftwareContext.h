@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 #include <juce_graphics/juce_graphics.h>
 
 namespace lx
@@ -22,6 +23,12 @@ namespace lx
     };
 
     std::optional<DirectPixels> directPixels (juce::Graphics& g);
+
+    // The premultiplied colour a fill with a vertical gradient gives each device row below
+    // rowsBelow, in a software context with this transform: read back from the renderer itself, so
+    // the bytes are its own. Empty when the gradient is not vertical.
+    std::vector<juce::PixelARGB> verticalGradientRows (const juce::ColourGradient& gradient,
+                                                       const juce::AffineTransform& device, int rowsBelow);
 
     // The whole device pixels inside an area given in the context's units, as the software renderer
     // rounds an excluded rectangle.

@@ -165,12 +165,12 @@ namespace
         *os << (c.format == juce::Image::RGB ? "RGB" : "ARGB") << " at " << c.scale << (c.holes ? ", clip with holes" : "");
     }
 
-    class PanelShadows : public ::testing::TestWithParam<PanelCase> {};
+    class PanelMiddle : public ::testing::TestWithParam<PanelCase> {};
 
-    // The panel's middle is darkened through a table where the context's pixels can be written
-    // directly; a clip given as a path keeps the renderer drawing every shadow itself. Both must give
-    // the same bytes, over a background that differs in every pixel.
-    TEST_P (PanelShadows, DarkenTheMiddleAsTheRendererWould)
+    // The panel's middle (shadows and body) is painted in one pass where the context's pixels can be
+    // written directly; a clip given as a path keeps the renderer drawing all of it itself. Both must
+    // give the same bytes, over a background that differs in every pixel.
+    TEST_P (PanelMiddle, PaintsAsTheRendererWould)
     {
         const auto param = GetParam();
         const auto width = juce::roundToInt (330.0f * param.scale), height = juce::roundToInt (250.0f * param.scale);
@@ -215,7 +215,7 @@ namespace
         EXPECT_EQ (differing, 0);
     }
 
-    INSTANTIATE_TEST_SUITE_P (Painters, PanelShadows,
+    INSTANTIATE_TEST_SUITE_P (Painters, PanelMiddle,
                               ::testing::Values (PanelCase { juce::Image::RGB, 1.0f, false },
                                                  PanelCase { juce::Image::RGB, 2.0f, false },
                                                  PanelCase { juce::Image::RGB, 1.25f, true },
