@@ -25,10 +25,11 @@ namespace lx
         using juce::uint16;
         using juce::uint32;
 
-        // Every image the pass makes comes from here.
+        // Every image the pass makes comes from here. The pass writes each of its pixels, black ones
+        // too, so it need not start cleared.
         juce::Image makeImage (juce::Image::PixelFormat format, int width, int height)
         {
-            return juce::Image (format, width, height, true);
+            return juce::Image (format, width, height, false);
         }
 
         // Each row's shade as the renderer fills it, premultiplied: a fill over transparent pixels
@@ -92,7 +93,44 @@ namespace lx
             int x = 0, width = 0;
             std::vector<int> hiResX;        // per pixel, 24.8 fixed point
             int first = 0, end = 0;         // the pixels whose two source columns both lie inside
+
+           #if LX_SHADED_FIT_SSE2
+            // Below loadEnd, eight bytes from a pixel's left source column stay within the row.
+            int loadEnd = 0;
+            std::vector<uint16> weights;    // from first, per pixel: three left weights, three right, two zeros
+           #endif
         };
+
+        // A source row averaged across at a span's inside pixels as the four-pixel average weighs its
+        // two columns: three channel values a pixel, each at most 255 * 256. out takes a value more
+        // than the span's pixels hold.
+        void averageAcross (const uint8* source, const Span& span, uint16* out) noexcept
+        {
+            int i = span.first;
+
+           #if LX_SHADED_FIT_SSE2
+            const auto zero = _mm_setzero_si128();
+
+            for (; i < span.loadEnd; ++i)
+            {
+                const auto* pair = source + 3 * (span.hiResX[(size_t) i] >> 8);
+                const auto values = _mm_unpacklo_epi8 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (pair)), zero);
+                const auto weights = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (span.weights.data() + 8 * (i - span.first)));
+                const auto products = _mm_mullo_epi16 (values, weights);
+                _mm_storel_epi64 (reinterpret_cast<__m128i*> (out + 3 * i), _mm_add_epi16 (products, _mm_srli_si128 (products, 6)));
+            }
+           #endif
+
+            for (; i < span.end; ++i)
+            {
+                const auto position = span.hiResX[(size_t) i];
+                const auto* p = source + 3 * (position >> 8);
+                const auto right = (uint32) (position & 255), left = 256 - right;
+                out[3 * i]     = (uint16) (left * p[0] + right * p[3]);
+                out[3 * i + 1] = (uint16) (left * p[1] + right * p[4]);
+                out[3 * i + 2] = (uint16) (left * p[2] + right * p[5]);
+            }
+        }
 
         juce::PixelRGB blackPixel() noexcept
         {
@@ -143,7 +181,7 @@ namespace lx
                 return _mm_packs_epi32 (_mm_srli_epi32 (first, 16), _mm_srli_epi32 (second, 16));
             };
 
-            for (int phase = 0; k + 16 <= count; k += 16, phase = (phase + 1) % 3)
+            for (int phase = 0; k + 16 <= count; k += 16, phase = phase == 2 ? 0 : phase + 1)
             {
                 const auto a = _mm_srli_epi16 (_mm_mullo_epi16 (vertical (upper + k, lower + k), keepWeight), 8);
                 const auto b = _mm_srli_epi16 (_mm_mullo_epi16 (vertical (upper + k + 8, lower + k + 8), keepWeight), 8);
@@ -364,6 +402,19 @@ namespace lx
                 while (span.end < width && juce::isPositiveAndBelow (span.hiResX[(size_t) span.end] >> 8, maxX))
                     ++span.end;
 
+               #if LX_SHADED_FIT_SSE2
+                span.loadEnd = span.first;
+
+                while (span.loadEnd < span.end && (span.hiResX[(size_t) span.loadEnd] >> 8) <= maxX - 2)
+                    ++span.loadEnd;
+
+                for (int i = span.first; i < span.end; ++i)
+                {
+                    const auto right = (uint16) (span.hiResX[(size_t) i] & 255), left = (uint16) (256 - right);
+                    span.weights.insert (span.weights.end(), { left, left, left, right, right, right, 0, 0 });
+                }
+               #endif
+
                 spans.push_back (std::move (span));
                 return (int) spans.size() - 1;
             }
@@ -388,22 +439,9 @@ namespace lx
                 const auto& span = spans[(size_t) spanNumber];
                 h.span = spanNumber;
                 h.row = row;
-                h.values.resize ((size_t) (3 * span.width));
-
-                const auto* source = src.getLinePointer (row);
-                auto* out = h.values.data();
-
-                for (int i = span.first; i < span.end; ++i)
-                {
-                    const auto position = span.hiResX[(size_t) i];
-                    const auto* p = source + 3 * (position >> 8);
-                    const auto right = (uint32) (position & 255), left = 256 - right;
-                    out[3 * i]     = (uint16) (left * p[0] + right * p[3]);
-                    out[3 * i + 1] = (uint16) (left * p[1] + right * p[4]);
-                    out[3 * i + 2] = (uint16) (left * p[2] + right * p[5]);
-                }
-
-                return out;
+                h.values.resize ((size_t) (3 * span.width + 1));
+                averageAcross (src.getLinePointer (row), span, h.values.data());
+                return h.values.data();
             }
 
             const uint8* sourcePixel (int x, int y) const noexcept
