@@ -30,6 +30,57 @@ static void BM_BackdropHit (benchmark::State& state)
 }
 BENCHMARK (BM_BackdropHit);
 
+namespace
+{
+    // A darkening over the given height, one of 26 (so that 26 calls in turn all miss the cache).
+    juce::ColourGradient benchShade (float height, int variant)
+    {
+        const juce::Colour background (0xff0c0d10);
+        juce::ColourGradient g (background.withAlpha (0.18f), 0.0f, 0.0f,
+                                background.withAlpha (0.90f), 0.0f, height + (float) (variant % 26), false);
+        g.addColour (0.28, background.withAlpha (0.38f));
+        g.addColour (0.55, background.withAlpha (0.62f));
+        return g;
+    }
+}
+
+// The photo fitted and darkened as the renderer does it: a fresh black image, the fit drawn straight
+// through a context at the scale, and the gradient filled over it. Arguments: width, height in
+// physical pixels, scale.
+static void BM_ShadedFitByRenderer (benchmark::State& state)
+{
+    const auto width = (int) state.range (0), height = (int) state.range (1);
+    const auto scale = (float) state.range (2);
+    lx::getCachedImage ("backdrop_jpg", 8, 8);      // decode once
+    int variant = 0;
+
+    for (auto _ : state)
+    {
+        juce::Image image (juce::Image::RGB, width, height, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        lx::drawFittedImage (g, "backdrop_jpg", width, height);
+        g.setGradientFill (benchShade ((float) height / scale, variant++));
+        g.fillRect (0.0f, 0.0f, (float) width / scale, (float) height / scale);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+}
+BENCHMARK (BM_ShadedFitByRenderer)->Args ({ 2496, 1392, 2 })->Args ({ 1248, 696, 1 })->Unit (benchmark::kMillisecond);
+
+// The same pixels from the image cache's one pass, a miss every time.
+static void BM_ShadedFit (benchmark::State& state)
+{
+    const auto width = (int) state.range (0), height = (int) state.range (1);
+    const auto scale = (float) state.range (2);
+    lx::getCachedImage ("backdrop_jpg", 8, 8);
+    int variant = 0;
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (lx::getShadedFit ("backdrop_jpg", width, height, scale,
+                                                    benchShade ((float) height / scale, variant++)).getPixelData());
+}
+BENCHMARK (BM_ShadedFit)->Args ({ 2496, 1392, 2 })->Args ({ 1248, 696, 1 })->Unit (benchmark::kMillisecond);
+
 // Unpacking and checking one WOFF face, as each typeface does once.
 static void BM_UnpackWoff (benchmark::State& state)
 {

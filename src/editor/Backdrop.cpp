@@ -1,6 +1,7 @@
 #include "editor/Backdrop.h"
 #include "editor/EditorLayout.h"
 #include "editor/HeaderTitle.h"
+#include "lx/CachedLayer.h"
 #include "lx/ComponentPicture.h"
 #include "lx/EmbeddedResources.h"
 #include "lx/ImageCache.h"
@@ -225,34 +226,51 @@ void VelvaraEditor::Backdrop::paint (juce::Graphics& g)
     const float s = juce::jmax (1.0f, physical);
     const auto fittedWidth = juce::roundToInt (s * w), fittedHeight = juce::roundToInt (s * h);
 
-    // This component's picture is cached, so above a scale of 1 the photo is resampled straight into
-    // it where that gives the same pixels: a copy that large is neither made nor copied on a resize.
-    // The design size keeps its small copy, which every smaller scale draws from.
-    if (! (physical > 1.0f && lx::drawFittedImage (g, pictureName, fittedWidth, fittedHeight)))
+    juce::ColourGradient darkening (background.withAlpha (0.18f), 0.0f, 0.0f,
+                                    background.withAlpha (0.90f), 0.0f, h, false);
+    darkening.addColour (0.28, background.withAlpha (0.38f));
+    darkening.addColour (0.55, background.withAlpha (0.62f));
+
+    // This component's picture is cached. Where its pixels meet the device's one to one and the photo
+    // is resampled once, the photo and the darkening come as one kept copy with their exact pixels,
+    // copied straight in: a partial repaint then copies only the part it shows.
+    const auto device = lx::deviceTransform (g);
+    const auto shaded = device.has_value() && device->mat00 == physical
+                          && device->getTranslationX() == 0.0f && device->getTranslationY() == 0.0f
+                            ? lx::getShadedFit (pictureName, fittedWidth, fittedHeight, physical, darkening)
+                            : juce::Image();
+
+    if (shaded.isValid())
     {
-        const auto& picture = lx::getCachedImage (pictureName, fittedWidth, fittedHeight);
-
-        // From a scale of 1 up the picture meets the pixels one to one and covers each of them opaquely:
-        // the base under it would be painted over at once, and it is the dearest fill of the paint.
-        if (! picture.isValid() || physical < 1.0f)
-        {
-            g.setColour (background);
-            g.fillRect (0.0f, 0.0f, w, h);
-        }
-
-        if (picture.isValid())
-        {
-            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-            g.setOpacity (1.0f);
-            g.drawImage (picture, { 0.0f, 0.0f, w, h });
-        }
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (shaded, juce::AffineTransform::scale (1.0f / physical));
     }
-
+    else
     {
-        juce::ColourGradient darkening (background.withAlpha (0.18f), 0.0f, 0.0f,
-                                        background.withAlpha (0.90f), 0.0f, h, false);
-        darkening.addColour (0.28, background.withAlpha (0.38f));
-        darkening.addColour (0.55, background.withAlpha (0.62f));
+        // Above a scale of 1 the photo is resampled straight into the picture where that gives the
+        // same pixels: a copy that large is neither made nor copied on a resize. The design size
+        // keeps its small copy, which every smaller scale draws from.
+        if (! (physical > 1.0f && lx::drawFittedImage (g, pictureName, fittedWidth, fittedHeight)))
+        {
+            const auto& picture = lx::getCachedImage (pictureName, fittedWidth, fittedHeight);
+
+            // From a scale of 1 up the picture meets the pixels one to one and covers each of them
+            // opaquely: the base under it would be painted over at once, and it is the dearest fill
+            // of the paint.
+            if (! picture.isValid() || physical < 1.0f)
+            {
+                g.setColour (background);
+                g.fillRect (0.0f, 0.0f, w, h);
+            }
+
+            if (picture.isValid())
+            {
+                g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+                g.setOpacity (1.0f);
+                g.drawImage (picture, { 0.0f, 0.0f, w, h });
+            }
+        }
+
         g.setGradientFill (darkening);
         g.fillRect (0.0f, 0.0f, w, h);
     }

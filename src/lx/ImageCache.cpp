@@ -1,10 +1,12 @@
 #include "lx/ImageCache.h"
 #include "lx/CachedLayer.h"
 #include "lx/EmbeddedResources.h"
+#include "lx/ShadedFit.h"
 
 #include <cmath>
 #include <list>
 #include <map>
+#include <optional>
 
 namespace lx
 {
@@ -14,6 +16,8 @@ namespace lx
         {
             juce::String name;
             int width = 0, height = 0;
+            float scale = 0.0f;                             // a shaded fit's, for a context of that scale
+            std::optional<juce::ColourGradient> shade;      // a shaded fit's
             juce::Image image;
         };
 
@@ -33,6 +37,24 @@ namespace lx
             {
                 bytes -= bytesOf (fitted.front().image);
                 fitted.pop_front();
+            }
+
+            // Before a copy is made: a full list lets its oldest go first.
+            void makeRoom()
+            {
+                if ((int) fitted.size() >= imageCache::maxFittedCopies)
+                    dropOldest();
+            }
+
+            const juce::Image& keep (FittedCopy copy)
+            {
+                bytes += bytesOf (copy.image);
+                fitted.push_back (std::move (copy));
+
+                while (bytes > imageCache::fittedBytesBudget && fitted.size() > 1)
+                    dropOldest();
+
+                return fitted.back().image;
             }
 
             const juce::Image& source (const juce::String& name)
@@ -75,14 +97,37 @@ namespace lx
                                              cropWidth, cropHeight });
         }
 
-        // The single resample of a fit, drawn into a context that scales by the given factor.
+        // The single resample of a fit, as drawn into a context that scales by the given factor.
+        juce::AffineTransform resampling (const juce::Image& crop, int width, int height, float scale)
+        {
+            return juce::AffineTransform::scale ((float) width / (float) crop.getWidth(),
+                                                 (float) height / (float) crop.getHeight())
+                       .scaled (1.0f / scale);
+        }
+
         void resample (juce::Graphics& g, const juce::Image& crop, int width, int height, float scale)
         {
             g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
             g.setOpacity (1.0f);
-            g.drawImageTransformed (crop, juce::AffineTransform::scale ((float) width / (float) crop.getWidth(),
-                                                                        (float) height / (float) crop.getHeight())
-                                              .scaled (1.0f / scale), false);
+            g.drawImageTransformed (crop, resampling (crop, width, height, scale), false);
+        }
+
+        // The crop a fit resamples once, drawn through a context that scales by a power of two of at
+        // least 1 (which only moves the exponent of the transform's scale): invalid for another
+        // scale, a size out of range, an unknown picture, or a crop that must be halved first.
+        juce::Image singleResampleCrop (const juce::String& name, int width, int height, float scale)
+        {
+            if (width <= 0 || height <= 0 || width > imageCache::maxFittedSide || height > imageCache::maxFittedSide
+                  || ! (scale >= 1.0f) || std::exp2 (std::round (std::log2 (scale))) != scale)
+                return {};
+
+            const auto& source = cache().source (name);
+
+            if (! source.isValid())
+                return {};
+
+            auto crop = coverCrop (source, width, height);
+            return crop.getWidth() >= 2 * width ? juce::Image() : crop;
         }
 
         juce::Image fit (const juce::Image& source, int width, int height)
@@ -110,12 +155,10 @@ namespace lx
         height = juce::jmin (height, imageCache::maxFittedSide);
 
         for (auto& copy : c.fitted)
-            if (copy.width == width && copy.height == height && copy.name == name)
+            if (! copy.shade.has_value() && copy.width == width && copy.height == height && copy.name == name)
                 return copy.image;
 
-        if ((int) c.fitted.size() >= imageCache::maxFittedCopies)
-            c.dropOldest();
-
+        c.makeRoom();
         const auto& source = c.source (name);
         juce::Image result;
 
@@ -125,13 +168,37 @@ namespace lx
             ++c.counters.fits;
         }
 
-        c.fitted.push_back ({ name, width, height, result });
-        c.bytes += bytesOf (result);
+        return c.keep ({ name, width, height, 0.0f, std::nullopt, result });
+    }
 
-        while (c.bytes > imageCache::fittedBytesBudget && c.fitted.size() > 1)
-            c.dropOldest();
+    juce::Image getShadedFit (const char* resourceName, int width, int height, float scale, const juce::ColourGradient& shade)
+    {
+        if (resourceName == nullptr)
+            return {};
 
-        return c.fitted.back().image;
+        auto& c = cache();
+        const auto name = juce::String::fromUTF8 (resourceName);
+
+        for (auto& copy : c.fitted)
+            if (copy.shade.has_value() && copy.width == width && copy.height == height && copy.scale == scale
+                  && *copy.shade == shade && copy.name == name)
+                return copy.image;
+
+        const auto crop = singleResampleCrop (name, width, height, scale);
+
+        if (! crop.isValid())
+            return {};
+
+        // The context's scale follows the resample, as the renderer combines them.
+        c.makeRoom();
+        auto result = renderShadedFit (crop, resampling (crop, width, height, scale).followedBy (juce::AffineTransform::scale (scale)),
+                                       width, height, scale, shade);
+
+        if (! result.isValid())
+            return {};
+
+        ++c.counters.fits;
+        return c.keep ({ name, width, height, scale, shade, result });
     }
 
     bool drawFittedImage (juce::Graphics& g, const char* resourceName, int width, int height)
@@ -143,20 +210,13 @@ namespace lx
 
         const auto scale = device->mat00;
 
-        if (resourceName == nullptr || width <= 0 || height <= 0
-              || width > imageCache::maxFittedSide || height > imageCache::maxFittedSide
-              || ! (scale >= 1.0f) || std::exp2 (std::round (std::log2 (scale))) != scale)
+        if (resourceName == nullptr)
             return false;
-
-        const auto& source = cache().source (juce::String::fromUTF8 (resourceName));
-
-        if (! source.isValid())
-            return false;
-
-        const auto crop = coverCrop (source, width, height);
 
         // A fit that halves first resamples more than once: only its copy has those pixels.
-        if (crop.getWidth() >= 2 * width)
+        const auto crop = singleResampleCrop (juce::String::fromUTF8 (resourceName), width, height, scale);
+
+        if (! crop.isValid())
             return false;
 
         // The copy's resample over the copy's black, with a transform that the context's scale turns

@@ -22,6 +22,15 @@ namespace lx
     // false, drawing nothing, otherwise (and for an unknown name). Message thread only.
     bool drawFittedImage (juce::Graphics& g, const char* resourceName, int width, int height);
 
+    // What a context scaled by scale shows after drawFittedImage (resourceName, width, height) over
+    // black and shade filled over the same area, as an RGB image of width x height device pixels:
+    // the same bytes, made in one pass and kept among the fitted copies (one per name, size, scale
+    // and shade), so that a picture repainted in part copies it. Invalid (and nothing kept) where
+    // drawFittedImage would not draw, or for a shade that is not a vertical linear gradient.
+    // Message thread only.
+    juce::Image getShadedFit (const char* resourceName, int width, int height, float scale,
+                              const juce::ColourGradient& shade);
+
     namespace imageCache
     {
         inline constexpr int maxFittedCopies = 25;
@@ -33,7 +42,7 @@ namespace lx
         {
             int lookups = 0;        // names asked of getNamedResource
             int decodes = 0;        // pictures decoded successfully
-            int fits = 0;           // fitted copies made
+            int fits = 0;           // fitted copies made, shaded ones too
         };
 
         Counters counters();

@@ -145,33 +145,69 @@ TEST (Backdrop, PaintsWithoutItsPicture)
 }
 
 // The picture is fitted to the physical pixels: twice the design on a 2x display, never less than the
-// design on a smaller one. Where the fit can be drawn straight into the backdrop's own cached picture
-// (a scale of 2) no copy of it is made; the copy that is made is of that size.
+// design on a smaller one. Where the backdrop's own cached picture meets the device pixels one to one
+// and the fit is a single resample (scales 1 and 2), the photo comes with its darkening as one kept
+// copy of that size; elsewhere the plain copy of that size is made.
 TEST (Backdrop, PictureFetchedAtThePhysicalSize)
 {
     VelvaraProcessor processor;
     auto editor = openEditor (processor);
 
-    struct Case { float scale; int width, height; int copies; };
-    for (auto c : { Case { 2.0f, 2496, 1392, 0 }, Case { 0.5f, 1248, 696, 1 }, Case { 1.0f, 1248, 696, 1 },
-                    Case { 1.5f, 1872, 1044, 1 } })
+    struct Case { float scale; int width, height; bool shaded; };
+    for (auto c : { Case { 2.0f, 2496, 1392, true }, Case { 0.5f, 1248, 696, false }, Case { 1.0f, 1248, 696, true },
+                    Case { 1.5f, 1872, 1044, false } })
     {
         lx::imageCache::clear();
         const auto painted = paintBackdrop (*editor->backdrop, c.scale);
-        ASSERT_EQ (lx::imageCache::counters().fits, c.copies) << c.scale;
+        ASSERT_EQ (lx::imageCache::counters().fits, 1) << c.scale;
+        EXPECT_EQ (lx::imageCache::fittedBytes(), (int64_t) c.width * c.height * 4) << c.scale;
 
-        if (c.copies == 0)
-        {
-            // The photo still shows beside the morph panel.
-            EXPECT_NE (painted.getPixelAt (juce::roundToInt (6 * c.scale), juce::roundToInt (300 * c.scale)),
-                       juce::Colour (0xff0c0d10)) << c.scale;
-            continue;
-        }
+        // The photo shows beside the morph panel.
+        EXPECT_NE (painted.getPixelAt (juce::roundToInt (6 * c.scale), juce::roundToInt (300 * c.scale)),
+                   juce::Colour (0xff0c0d10)) << c.scale;
 
-        // Asking for that size again finds the copy the paint made.
+        // Asking for the plain copy of that size finds the one the paint made, if it made that one.
         const auto& picture = lx::getCachedImage ("backdrop_jpg", c.width, c.height);
         EXPECT_EQ (picture.getBounds(), juce::Rectangle<int> (0, 0, c.width, c.height));
-        EXPECT_EQ (lx::imageCache::counters().fits, 1) << c.scale;
+        EXPECT_EQ (lx::imageCache::counters().fits, c.shaded ? 2 : 1) << c.scale;
+    }
+}
+
+// The kept shaded copy gives the backdrop the pixels that resampling the photo and filling the
+// darkening over it give: a context moved by a unit, which the copy does not serve, paints those.
+// Everything else lands on the same pixels a whole number of them further on, but for the odd pixel
+// of a curved edge that the move rounds a level or two apart; a misplaced photo or another shade
+// would differ nearly everywhere.
+TEST (Backdrop, ShadedCopyGivesThePixelsOfPaintingThePhoto)
+{
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+
+    for (const int scale : { 1, 2 })
+    {
+        const int width = 1248 * scale, height = 696 * scale;
+        juce::Image shaded (juce::Image::RGB, width, height, true);
+        juce::Image moved (juce::Image::RGB, width + scale, height, true);
+
+        lx::imageCache::clear();
+        {
+            juce::Graphics g (shaded);
+            g.addTransform (juce::AffineTransform::scale ((float) scale));
+            editor->backdrop->paint (g);
+        }
+        EXPECT_EQ (lx::imageCache::counters().fits, 1);
+
+        {
+            juce::Graphics g (moved);
+            g.addTransform (juce::AffineTransform::scale ((float) scale));
+            g.setOrigin (1, 0);
+            editor->backdrop->paint (g);
+        }
+        EXPECT_EQ (lx::imageCache::counters().fits, 2);     // the plain copy, drawn with the darkening
+
+        const auto d = quorveltest::difference (shaded, moved.getClippedImage ({ scale, 0, width, height }));
+        EXPECT_LE (d.pixels, 8) << scale;
+        EXPECT_LE (d.largest, 4) << scale;
     }
 }
 

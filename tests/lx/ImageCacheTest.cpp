@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "lx/ImageCache.h"
+#include "support/Pictures.h"
 
 namespace
 {
@@ -153,4 +154,96 @@ namespace
         g.setOrigin (1, 0);
         EXPECT_FALSE (lx::drawFittedImage (g, backdrop, 8, 8));
     }
+}
+
+namespace
+{
+    // The backdrop's darkening over a height in units, with its inner stops, and a plain pair.
+    juce::ColourGradient darkening (float height)
+    {
+        const juce::Colour background (0xff0c0d10);
+        juce::ColourGradient g (background.withAlpha (0.18f), 0.0f, 0.0f, background.withAlpha (0.90f), 0.0f, height, false);
+        g.addColour (0.28, background.withAlpha (0.38f));
+        g.addColour (0.55, background.withAlpha (0.62f));
+        return g;
+    }
+
+    juce::ColourGradient plainPair (float height)
+    {
+        return juce::ColourGradient (juce::Colours::white.withAlpha (0.5f), 0.0f, height * 0.25f,
+                                     juce::Colours::darkred, 0.0f, height * 0.75f, false);
+    }
+
+    // What a context scaled by scale shows of the fit with the shade filled over it, over black.
+    juce::Image drawnShadedFit (int width, int height, float scale, const juce::ColourGradient& shade)
+    {
+        juce::Image image (juce::Image::RGB, width, height, true);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        EXPECT_TRUE (lx::drawFittedImage (g, backdrop, width, height));
+        g.setGradientFill (shade);
+        g.fillRect (0.0f, 0.0f, (float) width / scale, (float) height / scale);
+        return image;
+    }
+}
+
+// The shaded fit has exactly the bytes of the fit drawn straight with the shade filled over it: at
+// the design size and twice it, at four times, at odd sizes, a narrow and a tall shape, shrunk and
+// enlarged, under the backdrop's own gradient and a plain one.
+TEST_F (ImageCache, ShadedFitHasTheBytesOfTheFitDrawnAndShaded)
+{
+    struct Case { float scale; int width, height; };
+
+    for (const auto c : { Case { 1.0f, 1248, 696 }, Case { 2.0f, 2496, 1392 }, Case { 1.0f, 997, 561 },
+                          Case { 2.0f, 1001, 1393 }, Case { 4.0f, 1600, 900 }, Case { 2.0f, 2000, 120 },
+                          Case { 4.0f, 300, 1500 }, Case { 1.0f, 800, 700 } })
+    {
+        for (const auto& shade : { darkening ((float) c.height / c.scale), plainPair ((float) c.height / c.scale) })
+        {
+            const auto made = lx::getShadedFit (backdrop, c.width, c.height, c.scale, shade);
+            ASSERT_TRUE (made.isValid()) << c.width;
+            EXPECT_EQ (made.getFormat(), juce::Image::RGB);
+            EXPECT_EQ (quorveltest::differingBytes (made, drawnShadedFit (c.width, c.height, c.scale, shade)), 0)
+                << c.width << " x " << c.height << " at " << c.scale;
+        }
+    }
+}
+
+// Kept like any fitted copy, one per size, scale and shade; nothing is made where the straight
+// drawing would not draw, or for a gradient other than a vertical linear one.
+TEST_F (ImageCache, ShadedFitsAreKeptAndRefusedLikeTheStraightFit)
+{
+    const auto first = lx::getShadedFit (backdrop, 1248, 696, 1.0f, darkening (696.0f));
+    const auto again = lx::getShadedFit (backdrop, 1248, 696, 1.0f, darkening (696.0f));
+    EXPECT_EQ (first.getPixelData(), again.getPixelData());
+    EXPECT_EQ (lx::imageCache::counters().fits, 1);
+    EXPECT_EQ (lx::imageCache::fittedBytes(), (int64_t) 1248 * 696 * 4);
+
+    lx::getShadedFit (backdrop, 1248, 696, 1.0f, plainPair (696.0f));
+    lx::getShadedFit (backdrop, 1248, 696, 2.0f, darkening (348.0f));
+    lx::getCachedImage (backdrop, 1248, 696);
+    EXPECT_EQ (lx::imageCache::counters().fits, 4);
+    EXPECT_EQ (lx::imageCache::numFittedCopies(), 4);
+
+    lx::imageCache::clear();
+    auto sloping = darkening (696.0f);
+    sloping.point2.x = 40.0f;
+    auto radial = darkening (696.0f);
+    radial.isRadial = true;
+
+    struct Refused { const char* name; int width, height; float scale; juce::ColourGradient shade; };
+
+    for (const auto& r : { Refused { backdrop, 1872, 1044, 1.5f, darkening (696.0f) },
+                           Refused { backdrop, 624, 348, 0.5f, darkening (696.0f) },
+                           Refused { backdrop, 300, 200, 1.0f, darkening (200.0f) },       // halved first
+                           Refused { backdrop, 9000, 5000, 1.0f, darkening (5000.0f) },
+                           Refused { backdrop, 0, 696, 1.0f, darkening (696.0f) },
+                           Refused { "no_such_picture", 1248, 696, 1.0f, darkening (696.0f) },
+                           Refused { nullptr, 1248, 696, 1.0f, darkening (696.0f) },
+                           Refused { backdrop, 1248, 696, 1.0f, sloping },
+                           Refused { backdrop, 1248, 696, 1.0f, radial } })
+        EXPECT_FALSE (lx::getShadedFit (r.name, r.width, r.height, r.scale, r.shade).isValid()) << r.width << " at " << r.scale;
+
+    EXPECT_EQ (lx::imageCache::counters().fits, 0);
+    EXPECT_EQ (lx::imageCache::numFittedCopies(), 0);
 }

@@ -66,6 +66,24 @@ namespace quorveltest
         return true;
     }
 
+    // How many bytes of two images' pixels differ, every channel of every pixel compared; -1 when
+    // their sizes or formats differ.
+    inline int differingBytes (const juce::Image& a, const juce::Image& b)
+    {
+        if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
+            return -1;
+
+        const juce::Image::BitmapData p (a, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData q (b, juce::Image::BitmapData::readOnly);
+        int n = 0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int i = 0; i < a.getWidth() * p.pixelStride; ++i)
+                n += p.getLinePointer (y)[i] != q.getLinePointer (y)[i] ? 1 : 0;
+
+        return n;
+    }
+
     // How two pictures of one size differ: the pixels that differ, those that differ by more than
     // two levels (more than the rounding of blending translucent pixels in another order), and the
     // largest difference of any channel.
