@@ -231,11 +231,12 @@ void VelvaraEditor::Backdrop::paint (juce::Graphics& g)
     darkening.addColour (0.28, background.withAlpha (0.38f));
     darkening.addColour (0.55, background.withAlpha (0.62f));
 
-    // This component's picture is cached. Where its pixels meet the device's one to one and the photo
-    // is resampled once, the photo and the darkening come as one kept copy with their exact pixels,
-    // copied straight in: a partial repaint then copies only the part it shows.
+    // This component's picture is cached. Above a scale of 1, where its pixels meet the device's one
+    // to one and the photo is resampled once, the photo and the darkening come as one kept copy with
+    // their exact pixels, copied straight in: a partial repaint then copies only the part it shows.
+    // The design size keeps its plain copy, which every smaller scale draws from.
     const auto device = lx::deviceTransform (g);
-    const auto shaded = device.has_value() && device->mat00 == physical
+    const auto shaded = physical > 1.0f && device.has_value() && device->mat00 == physical
                           && device->getTranslationX() == 0.0f && device->getTranslationY() == 0.0f
                             ? lx::getShadedFit (pictureName, fittedWidth, fittedHeight, physical, darkening)
                             : juce::Image();

@@ -1,4 +1,6 @@
 #include "lx/ShadedFit.h"
+#include "lx/LargeImage.h"
+#include "lx/SoftwareContext.h"
 
 #include <array>
 #include <vector>
@@ -24,34 +26,6 @@ namespace lx
         using juce::uint8;
         using juce::uint16;
         using juce::uint32;
-
-        // Every image the pass makes comes from here. The pass writes each of its pixels, black ones
-        // too, so it need not start cleared.
-        juce::Image makeImage (juce::Image::PixelFormat format, int width, int height)
-        {
-            return juce::Image (format, width, height, false);
-        }
-
-        // Each row's shade as the renderer fills it, premultiplied: a fill over transparent pixels
-        // keeps its colour exactly, and a vertical gradient has one colour per row.
-        std::vector<juce::PixelARGB> rowShades (const juce::ColourGradient& shade, int height, float scale)
-        {
-            juce::Image column (juce::Image::ARGB, 1, height, true);
-            {
-                juce::Graphics g (column);
-                g.addTransform (juce::AffineTransform::scale (scale));
-                g.setGradientFill (shade);
-                g.fillRect (0.0f, 0.0f, 1.0f / scale, (float) height / scale);
-            }
-
-            const juce::Image::BitmapData data (column, juce::Image::BitmapData::readOnly);
-            std::vector<juce::PixelARGB> shades ((size_t) height);
-
-            for (int y = 0; y < height; ++y)
-                shades[(size_t) y] = *reinterpret_cast<const juce::PixelARGB*> (data.getPixelPointer (0, y));
-
-            return shades;
-        }
 
         // The renderer's stepper between a span's two ends, in 24.8 fixed point.
         struct Bresenham
@@ -516,7 +490,7 @@ namespace lx
               || shade.isRadial || shade.point1.x != shade.point2.x || shade.point1.y == shade.point2.y)
             return {};
 
-        auto result = makeImage (juce::Image::RGB, width, height);
+        auto result = makeLargeImage (juce::Image::RGB, width, height);
         const juce::Image::BitmapData source (crop, juce::Image::BitmapData::readOnly);
         const juce::Image::BitmapData dest (result, juce::Image::BitmapData::readWrite);
 
@@ -530,7 +504,7 @@ namespace lx
         outline.addRectangle (crop.getBounds());
         edges.clipToEdgeTable (juce::EdgeTable (edges.getMaximumBounds(), outline, toDevice));
 
-        ShadedFitFill fill (dest, source, toDevice, rowShades (shade, height, scale));
+        ShadedFitFill fill (dest, source, toDevice, verticalGradientRows (shade, juce::AffineTransform::scale (scale), height));
 
         if (! edges.isEmpty())
             edges.iterate (fill);

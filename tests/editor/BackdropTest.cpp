@@ -146,15 +146,15 @@ TEST (Backdrop, PaintsWithoutItsPicture)
 
 // The picture is fitted to the physical pixels: twice the design on a 2x display, never less than the
 // design on a smaller one. Where the backdrop's own cached picture meets the device pixels one to one
-// and the fit is a single resample (scales 1 and 2), the photo comes with its darkening as one kept
-// copy of that size; elsewhere the plain copy of that size is made.
+// above a scale of 1 and the fit is a single resample (a scale of 2), the photo comes with its
+// darkening as one kept copy of that size; elsewhere the plain copy of that size is made.
 TEST (Backdrop, PictureFetchedAtThePhysicalSize)
 {
     VelvaraProcessor processor;
     auto editor = openEditor (processor);
 
     struct Case { float scale; int width, height; bool shaded; };
-    for (auto c : { Case { 2.0f, 2496, 1392, true }, Case { 0.5f, 1248, 696, false }, Case { 1.0f, 1248, 696, true },
+    for (auto c : { Case { 2.0f, 2496, 1392, true }, Case { 0.5f, 1248, 696, false }, Case { 1.0f, 1248, 696, false },
                     Case { 1.5f, 1872, 1044, false } })
     {
         lx::imageCache::clear();
@@ -183,7 +183,7 @@ TEST (Backdrop, ShadedCopyGivesThePixelsOfPaintingThePhoto)
     VelvaraProcessor processor;
     auto editor = openEditor (processor);
 
-    for (const int scale : { 1, 2 })
+    for (const int scale : { 2, 4 })
     {
         const int width = 1248 * scale, height = 696 * scale;
         juce::Image shaded (juce::Image::RGB, width, height, true);
