@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace lx
 {
@@ -31,11 +32,11 @@ namespace lx
         // blended with the body's colour for its row. Where the context's pixels can be written
         // directly, the middle gets all of it in one pass: the shadows through a table of their
         // blends, the body through the renderer's own colour for each row, both blended by the
-        // pixel types the renderer blends with, so the bytes are the same. Returns the middle (in
-        // the context's units) that the shadows and the body must now leave out, or an empty
-        // rectangle when nothing was painted.
-        juce::Rectangle<int> paintPanelMiddle (juce::Graphics& g, juce::Rectangle<float> middle,
-                                               const std::array<juce::Colour, 4>& shadows, const juce::ColourGradient& body)
+        // pixel types the renderer blends with, so the bytes are the same. The middle comes as
+        // rectangles in the context's units that every shadow and the body cover whole; returns the
+        // whole units of them that were painted, which the shadows and the body must now leave out.
+        std::vector<juce::Rectangle<int>> paintPanelMiddle (juce::Graphics& g, std::initializer_list<juce::Rectangle<float>> middle,
+                                                   const std::array<juce::Colour, 4>& shadows, const juce::ColourGradient& body)
         {
             auto target = directPixels (g);
 
@@ -43,11 +44,27 @@ namespace lx
                                          && target->image.getFormat() != juce::Image::ARGB))
                 return {};
 
-            const auto x1 = (int) std::ceil (middle.getX()), y1 = (int) std::ceil (middle.getY());
-            const juce::Rectangle<int> units (x1, y1, juce::jmax (0, (int) std::floor (middle.getRight()) - x1),
-                                              juce::jmax (0, (int) std::floor (middle.getBottom()) - y1));
-            const auto pixels = wholePixelsWithin (units, target->device).getIntersection (target->image.getBounds());
-            const auto rowColours = verticalGradientRows (body, target->device, pixels.getBottom());
+            // The renderer leaves out the whole device pixels within each left-out rectangle as given
+            // (merged into other rectangles they would round otherwise); their union, without
+            // overlaps, is what is painted here.
+            std::vector<juce::Rectangle<int>> units;
+            juce::RectangleList<int> pixels;
+
+            for (const auto& m : middle)
+            {
+                const auto x1 = (int) std::ceil (m.getX()), y1 = (int) std::ceil (m.getY());
+                const juce::Rectangle<int> u (x1, y1, juce::jmax (0, (int) std::floor (m.getRight()) - x1),
+                                              juce::jmax (0, (int) std::floor (m.getBottom()) - y1));
+
+                if (! u.isEmpty())
+                {
+                    units.push_back (u);
+                    pixels.add (wholePixelsWithin (u, target->device));
+                }
+            }
+
+            pixels.clipTo (target->image.getBounds());
+            const auto rowColours = verticalGradientRows (body, target->device, pixels.getBounds().getBottom());
 
             if (pixels.isEmpty() || rowColours.empty())
                 return {};
@@ -73,12 +90,10 @@ namespace lx
 
             const bool withAlpha = target->image.getFormat() == juce::Image::ARGB;
 
-            for (const auto& r : target->clip)
-            {
-                const auto area = r.getIntersection (pixels);
+            pixels.clipTo (target->clip);
 
-                if (area.isEmpty())
-                    continue;
+            for (const auto& area : pixels)
+            {
 
                 juce::Image::BitmapData data (target->image, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
                                               juce::Image::BitmapData::readWrite);
@@ -158,26 +173,27 @@ namespace lx
         {
             std::array<juce::Rectangle<float>, 4> shadows;
             std::array<juce::Colour, 4> shades;
-            auto middle = area;
+
+            // A rounded rectangle covers whole the band between its corners' arcs, across and down
+            // (a unit in from its straight edges, which may cut through pixels).
+            auto across = area.reduced (9.0f * s, 1.0f), down = area.reduced (1.0f, 9.0f * s);
 
             for (int k = 0; k < 4; ++k)
             {
                 const auto grow = (float) (k + 1) * s;
+                const auto radius = 9.0f * s + grow;
                 shadows[(size_t) k] = { x - grow, y - grow + (1.2f * (float) k + 1.5f) * s,
                                         juce::jmax (0.0f, w + 2.0f * grow), juce::jmax (0.0f, h + 2.0f * grow) };
                 shades[(size_t) k] = colours::shadow (alphaByte (0.3f - 0.065f * (float) k));
-
-                // Inset by the corner radius, a rounded rectangle is filled whole.
-                middle = middle.getIntersection (insetClamped (shadows[(size_t) k], 9.0f * s + grow));
+                across = across.getIntersection (shadows[(size_t) k].reduced (radius, 1.0f));
+                down = down.getIntersection (shadows[(size_t) k].reduced (1.0f, radius));
             }
 
             const juce::ColourGradient bodyFill (colours::panelHead, 0.0f, y, colours::panelFoot, 0.0f, y + h, false);
-            middle = middle.getIntersection (insetClamped (area, 9.0f * s));
 
             juce::Graphics::ScopedSaveState state (g);
-            const auto painted = paintPanelMiddle (g, middle, shades, bodyFill);
 
-            if (! painted.isEmpty())
+            for (const auto& painted : paintPanelMiddle (g, { across, down }, shades, bodyFill))
                 g.excludeClipRegion (painted);
 
             for (int k = 0; k < 4; ++k)
