@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 #include "lx/Theme.h"
+#include "support/Pictures.h"
 
 namespace
 {
     const juce::Colour backdrop (0xff0c0d10);
 
     // Renders at a display scale: the image is scale times the design size and the context is scaled,
-    // as a 2x display paints. Saves the picture under the build folder for looking at.
+    // as a 2x display paints. Saves the picture among the tests' pictures for looking at.
     juce::Image render (int width, int height, float scale, const char* name, std::function<void (juce::Graphics&)> paint)
     {
         juce::Image image (juce::Image::ARGB, juce::roundToInt (width * scale), juce::roundToInt (height * scale), true);
@@ -17,12 +18,7 @@ namespace
             paint (g);
         }
 
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile ("lx-rendered")
-                              .getChildFile (juce::String (name) + "@" + juce::String (scale) + "x.png");
-        file.getParentDirectory().createDirectory();
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        juce::PNGImageFormat().writeImageToStream (image, out);
+        quorveltest::savePicture (image, "painters-" + juce::String (name) + "@" + juce::String (scale) + "x.png");
         return image;
     }
 
@@ -204,15 +200,7 @@ namespace
             return image;
         };
 
-        const auto direct = paint (false), drawn = paint (true);
-        const juce::Image::BitmapData a (direct, juce::Image::BitmapData::readOnly), b (drawn, juce::Image::BitmapData::readOnly);
-        int differing = 0;
-
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width * a.pixelStride; ++x)
-                differing += a.getLinePointer (y)[x] != b.getLinePointer (y)[x] ? 1 : 0;
-
-        EXPECT_EQ (differing, 0);
+        EXPECT_EQ (quorveltest::differingBytes (paint (false), paint (true)), 0);
     }
 
     INSTANTIATE_TEST_SUITE_P (Painters, PanelMiddle,
