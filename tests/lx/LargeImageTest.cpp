@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include "lx/LargeImage.h"
+#include "support/Pictures.h"
 
 namespace
 {
@@ -19,20 +18,6 @@ namespace
         g.setFont (24.0f);
         g.drawText ("Quorvel", 50, 300, 300, 40, juce::Justification::centred);
     }
-
-    bool samePixels (const juce::Image& a, const juce::Image& b)
-    {
-        if (a.getBounds() != b.getBounds() || a.getFormat() != b.getFormat())
-            return false;
-
-        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly), db (b, juce::Image::BitmapData::readOnly);
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            if (std::memcmp (da.getLinePointer (y), db.getLinePointer (y), (size_t) (a.getWidth() * da.pixelStride)) != 0)
-                return false;
-
-        return true;
-    }
 }
 
 class LargeImageFormats : public testing::TestWithParam<juce::Image::PixelFormat> {};
@@ -46,24 +31,24 @@ TEST_P (LargeImageFormats, DrawsCopiesAndRescalesAsASoftwareImage)
     juce::Image plain (format, 1249, 697, true, juce::SoftwareImageType());
 
     ASSERT_EQ (large.getPixelData()->createType()->getTypeID(), lx::LargeImageType().getTypeID());
-    ASSERT_TRUE (samePixels (large, plain)) << "a new image starts cleared";
+    ASSERT_EQ (quorveltest::differingBytes (large, plain), 0) << "a new image starts cleared";
 
     paintScene (large);
     paintScene (plain);
-    EXPECT_TRUE (samePixels (large, plain));
+    EXPECT_EQ (quorveltest::differingBytes (large, plain), 0);
 
     const auto copy = large.createCopy();
     paintScene (large);
-    EXPECT_TRUE (samePixels (copy, plain)) << "a copy owns its pixels";
+    EXPECT_EQ (quorveltest::differingBytes (copy, plain), 0) << "a copy owns its pixels";
 
     const juce::Rectangle<int> area (100, 37, 800, 500);
-    EXPECT_TRUE (samePixels (copy.getClippedImage (area).createCopy(), plain.getClippedImage (area).createCopy()));
+    EXPECT_EQ (quorveltest::differingBytes (copy.getClippedImage (area).createCopy(), plain.getClippedImage (area).createCopy()), 0);
 
     // A rescaled RGB image is not cleared first, and its last row and column may be covered only in
     // part: what memory held shows there.
     const juce::Rectangle<int> covered (0, 0, 399, 299);
-    EXPECT_TRUE (samePixels (copy.rescaled (400, 300).getClippedImage (covered).createCopy(),
-                             plain.rescaled (400, 300).getClippedImage (covered).createCopy()));
+    EXPECT_EQ (quorveltest::differingBytes (copy.rescaled (400, 300).getClippedImage (covered).createCopy(),
+                             plain.rescaled (400, 300).getClippedImage (covered).createCopy()), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P (LargeImage, LargeImageFormats, testing::Values (juce::Image::RGB, juce::Image::ARGB));
