@@ -44,22 +44,23 @@ namespace
     }
 }
 
-// The photo fitted and darkened as the renderer does it: a fresh black image, the fit drawn straight
-// through a context at the scale, and the gradient filled over it. Arguments: width, height in
-// physical pixels, scale.
+// The photo fitted and darkened as the renderer does it: the fitted copy made (a miss every time:
+// the width steps through more sizes than the cache keeps), drawn one to one into a fresh image at
+// the scale, and the gradient filled over it. Arguments: width, height in physical pixels, scale.
 static void BM_ShadedFitByRenderer (benchmark::State& state)
 {
-    const auto width = (int) state.range (0), height = (int) state.range (1);
+    const auto height = (int) state.range (1);
     const auto scale = (float) state.range (2);
     lx::getCachedImage ("backdrop_jpg", 8, 8);      // decode once
     int variant = 0;
 
     for (auto _ : state)
     {
+        const auto width = (int) state.range (0) - variant % (2 * lx::imageCache::maxFittedCopies);
         juce::Image image (juce::Image::RGB, width, height, true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        lx::drawFittedImage (g, "backdrop_jpg", width, height);
+        g.drawImageTransformed (lx::getCachedImage ("backdrop_jpg", width, height), juce::AffineTransform::scale (1.0f / scale));
         g.setGradientFill (benchShade ((float) height / scale, variant++));
         g.fillRect (0.0f, 0.0f, (float) width / scale, (float) height / scale);
         benchmark::DoNotOptimize (image.getPixelData());

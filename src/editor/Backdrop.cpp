@@ -1,7 +1,7 @@
 #include "editor/Backdrop.h"
 #include "editor/EditorLayout.h"
 #include "editor/HeaderTitle.h"
-#include "lx/CachedLayer.h"
+#include "lx/SoftwareContext.h"
 #include "lx/ComponentPicture.h"
 #include "lx/EmbeddedResources.h"
 #include "lx/ImageCache.h"
@@ -248,28 +248,22 @@ void VelvaraEditor::Backdrop::paint (juce::Graphics& g)
     }
     else
     {
-        // Above a scale of 1 the photo is resampled straight into the picture where that gives the
-        // same pixels: a copy that large is neither made nor copied on a resize. The design size
-        // keeps its small copy, which every smaller scale draws from.
-        if (! (physical > 1.0f && lx::drawFittedImage (g, pictureName, fittedWidth, fittedHeight)))
+        const auto& picture = lx::getCachedImage (pictureName, fittedWidth, fittedHeight);
+
+        // From a scale of 1 up the picture meets the pixels one to one and covers each of them
+        // opaquely: the base under it would be painted over at once, and it is the dearest fill of
+        // the paint.
+        if (! picture.isValid() || physical < 1.0f)
         {
-            const auto& picture = lx::getCachedImage (pictureName, fittedWidth, fittedHeight);
+            g.setColour (background);
+            g.fillRect (0.0f, 0.0f, w, h);
+        }
 
-            // From a scale of 1 up the picture meets the pixels one to one and covers each of them
-            // opaquely: the base under it would be painted over at once, and it is the dearest fill
-            // of the paint.
-            if (! picture.isValid() || physical < 1.0f)
-            {
-                g.setColour (background);
-                g.fillRect (0.0f, 0.0f, w, h);
-            }
-
-            if (picture.isValid())
-            {
-                g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
-                g.setOpacity (1.0f);
-                g.drawImage (picture, { 0.0f, 0.0f, w, h });
-            }
+        if (picture.isValid())
+        {
+            g.setImageResamplingQuality (juce::Graphics::mediumResamplingQuality);
+            g.setOpacity (1.0f);
+            g.drawImage (picture, { 0.0f, 0.0f, w, h });
         }
 
         g.setGradientFill (darkening);

@@ -1,5 +1,5 @@
 #include "lx/ComponentPicture.h"
-#include "lx/CachedLayer.h"
+#include "lx/SoftwareContext.h"
 #include "lx/LargeImage.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "lx/ImageCache.h"
-#include "lx/CachedLayer.h"
 #include "lx/EmbeddedResources.h"
+#include "lx/LargeImage.h"
 #include "lx/ShadedFit.h"
 
 #include <cmath>
@@ -105,13 +105,6 @@ namespace lx
                        .scaled (1.0f / scale);
         }
 
-        void resample (juce::Graphics& g, const juce::Image& crop, int width, int height, float scale)
-        {
-            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-            g.setOpacity (1.0f);
-            g.drawImageTransformed (crop, resampling (crop, width, height, scale), false);
-        }
-
         // The crop a fit resamples once, drawn through a context that scales by a power of two of at
         // least 1 (which only moves the exponent of the transform's scale): invalid for another
         // scale, a size out of range, an unknown picture, or a crop that must be halved first.
@@ -140,9 +133,10 @@ namespace lx
 
             // As Image::rescaled does it, but over black: the resample's last column and row may be
             // covered only in part, and rescaled leaves what memory held beneath them.
-            juce::Image result (current.getFormat(), width, height, true);
+            auto result = makeLargeImage (current.getFormat(), width, height);
             juce::Graphics g (result);
-            resample (g, current, width, height, 1.0f);
+            g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+            g.drawImageTransformed (current, resampling (current, width, height, 1.0f), false);
             return result;
         }
     }
@@ -199,35 +193,6 @@ namespace lx
 
         ++c.counters.fits;
         return c.keep ({ name, width, height, scale, shade, result });
-    }
-
-    bool drawFittedImage (juce::Graphics& g, const char* resourceName, int width, int height)
-    {
-        const auto device = deviceTransform (g);
-
-        if (! device.has_value() || device->getTranslationX() != 0.0f || device->getTranslationY() != 0.0f)
-            return false;
-
-        const auto scale = device->mat00;
-
-        if (resourceName == nullptr)
-            return false;
-
-        // A fit that halves first resamples more than once: only its copy has those pixels.
-        const auto crop = singleResampleCrop (juce::String::fromUTF8 (resourceName), width, height, scale);
-
-        if (! crop.isValid())
-            return false;
-
-        // The copy's resample over the copy's black, with a transform that the context's scale turns
-        // back into exactly the copy's (a power of two only moves the exponent).
-        juce::Graphics::ScopedSaveState state (g);
-        const auto pixel = 1.0f / scale;
-        g.setColour (juce::Colours::black);
-        g.fillRect (juce::Rectangle<float> ((float) (width - 1) * pixel, 0.0f, pixel, (float) height * pixel));
-        g.fillRect (juce::Rectangle<float> (0.0f, (float) (height - 1) * pixel, (float) width * pixel, pixel));
-        resample (g, crop, width, height, scale);
-        return true;
     }
 
     namespace imageCache

@@ -15,19 +15,13 @@ namespace lx
     // valid through the next miss at least; draw it at once and never store it. Message thread only.
     const juce::Image& getCachedImage (const char* resourceName, int width, int height);
 
-    // Draws the named picture as getCachedImage fits it to width x height, drawn one to one, would
-    // show, without making or keeping that copy: for a picture painted once per size, such as a
-    // cached component's. Only where the pixels come out the same: the context's device transform
-    // must be a scale alone, by a power of two of at least 1, and the fit a single resample. Returns
-    // false, drawing nothing, otherwise (and for an unknown name). Message thread only.
-    bool drawFittedImage (juce::Graphics& g, const char* resourceName, int width, int height);
-
-    // What a context scaled by scale shows after drawFittedImage (resourceName, width, height) over
-    // black and shade filled over the same area, as an RGB image of width x height device pixels:
-    // the same bytes, made in one pass and kept among the fitted copies (one per name, size, scale
-    // and shade), so that a picture repainted in part copies it. Invalid (and nothing kept) where
-    // drawFittedImage would not draw, or for a shade that is not a vertical linear gradient.
-    // Message thread only.
+    // What a context scaled by scale shows when getCachedImage's copy of width x height is drawn
+    // into it one to one over black and shade is filled over the same area, as an RGB image of
+    // width x height device pixels: the same bytes, made in one pass and kept among the fitted copies
+    // (one per name, size, scale and shade), so that a picture repainted in part copies it. Only
+    // where the fit is a single resample and the scale a power of two of at least 1 (which leaves the
+    // resample's transform as it is); invalid, and nothing kept, otherwise, for an unknown name, or
+    // for a shade that is not a vertical linear gradient. Message thread only.
     juce::Image getShadedFit (const char* resourceName, int width, int height, float scale,
                               const juce::ColourGradient& shade);
 

@@ -24,34 +24,36 @@ namespace lx
             auto* software = dynamic_cast<juce::LowLevelGraphicsSoftwareRenderer*> (&g.getInternalContext());
             return software != nullptr ? &StateReader::read (*software) : nullptr;
         }
+
+        // The state's transform when it only scales uniformly and translates.
+        std::optional<juce::AffineTransform> scaleAndTranslation (const State& state)
+        {
+            const auto t = state.transform.getTransform();
+
+            if (t.mat01 != 0.0f || t.mat10 != 0.0f || t.mat00 <= 0.0f || t.mat00 != t.mat11)
+                return {};
+
+            return t;
+        }
     }
 
     std::optional<juce::AffineTransform> deviceTransform (juce::Graphics& g)
     {
         auto* state = softwareState (g);
-
-        if (state == nullptr)
-            return {};
-
-        const auto t = state->transform.getTransform();
-
-        if (t.mat01 != 0.0f || t.mat10 != 0.0f || t.mat00 <= 0.0f || t.mat00 != t.mat11)
-            return {};
-
-        return t;
+        return state != nullptr ? scaleAndTranslation (*state) : std::nullopt;
     }
 
     std::optional<DirectPixels> directPixels (juce::Graphics& g)
     {
-        const auto device = deviceTransform (g);
         auto* state = softwareState (g);
 
-        if (! device.has_value() || state->clip == nullptr)
+        if (state == nullptr || state->clip == nullptr || ! state->image.isValid())
             return {};
 
+        const auto device = scaleAndTranslation (*state);
         auto* region = dynamic_cast<RectangleListRegion*> (state->clip.get());
 
-        if (region == nullptr || ! state->image.isValid())
+        if (! device.has_value() || region == nullptr)
             return {};
 
         return DirectPixels { state->image, *device, region->clip };

@@ -112,48 +112,6 @@ namespace
         EXPECT_FALSE (lx::getCachedImage (backdrop, 100, -3).isValid());
         EXPECT_EQ (lx::imageCache::counters().fits, 0);
     }
-
-    // Drawn straight into a context that scales by a power of two, the fitted picture has exactly the
-    // pixels of its copy drawn one to one, and no copy is made; elsewhere nothing is drawn.
-    TEST_F (ImageCache, DrawsTheFitStraightWhereThePixelsAreTheSame)
-    {
-        struct Case { float scale; int width, height; bool drawn; };
-
-        for (const auto c : { Case { 1.0f, 1248, 696, true }, Case { 2.0f, 2496, 1392, true }, Case { 1.0f, 997, 561, true },
-                              Case { 1.0f, 300, 200, false }, Case { 1.25f, 1560, 870, false }, Case { 0.5f, 624, 348, false } })
-        {
-            juce::Image straight (juce::Image::RGB, c.width, c.height, false);
-            {
-                // Whatever the memory held must not show.
-                juce::Graphics g (straight);
-                g.fillAll (juce::Colours::orange);
-                g.addTransform (juce::AffineTransform::scale (c.scale));
-                ASSERT_EQ (lx::drawFittedImage (g, backdrop, c.width, c.height), c.drawn) << c.width;
-            }
-
-            if (! c.drawn)
-                continue;
-
-            EXPECT_EQ (lx::imageCache::counters().fits, 0);
-            const auto copy = lx::getCachedImage (backdrop, c.width, c.height).createCopy();
-            const juce::Image::BitmapData a (straight, juce::Image::BitmapData::readOnly);
-            const juce::Image::BitmapData b (copy, juce::Image::BitmapData::readOnly);
-            int differing = 0;
-
-            for (int y = 0; y < c.height; ++y)
-                for (int x = 0; x < c.width; ++x)
-                    differing += a.getPixelColour (x, y) != b.getPixelColour (x, y) ? 1 : 0;
-
-            EXPECT_EQ (differing, 0) << c.width;
-            lx::imageCache::clear();
-        }
-
-        juce::Image image (juce::Image::RGB, 8, 8, true);
-        juce::Graphics g (image);
-        EXPECT_FALSE (lx::drawFittedImage (g, "no_such_picture", 8, 8));
-        g.setOrigin (1, 0);
-        EXPECT_FALSE (lx::drawFittedImage (g, backdrop, 8, 8));
-    }
 }
 
 namespace
@@ -174,20 +132,21 @@ namespace
                                      juce::Colours::darkred, 0.0f, height * 0.75f, false);
     }
 
-    // What a context scaled by scale shows of the fit with the shade filled over it, over black.
+    // What a context scaled by scale shows of the fitted copy drawn one to one with the shade filled
+    // over it, over black.
     juce::Image drawnShadedFit (int width, int height, float scale, const juce::ColourGradient& shade)
     {
         juce::Image image (juce::Image::RGB, width, height, true);
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        EXPECT_TRUE (lx::drawFittedImage (g, backdrop, width, height));
+        g.drawImageTransformed (lx::getCachedImage (backdrop, width, height), juce::AffineTransform::scale (1.0f / scale));
         g.setGradientFill (shade);
         g.fillRect (0.0f, 0.0f, (float) width / scale, (float) height / scale);
         return image;
     }
 }
 
-// The shaded fit has exactly the bytes of the fit drawn straight with the shade filled over it: at
+// The shaded fit has exactly the bytes of the fitted copy drawn with the shade filled over it: at
 // the design size and twice it, at four times, at odd sizes, a narrow and a tall shape, shrunk and
 // enlarged, under the backdrop's own gradient and a plain one.
 TEST_F (ImageCache, ShadedFitHasTheBytesOfTheFitDrawnAndShaded)
@@ -209,9 +168,10 @@ TEST_F (ImageCache, ShadedFitHasTheBytesOfTheFitDrawnAndShaded)
     }
 }
 
-// Kept like any fitted copy, one per size, scale and shade; nothing is made where the straight
-// drawing would not draw, or for a gradient other than a vertical linear one.
-TEST_F (ImageCache, ShadedFitsAreKeptAndRefusedLikeTheStraightFit)
+// Kept like any fitted copy, one per size, scale and shade; nothing is made where the fit is not a
+// single resample through a power-of-two scale of at least 1, or for a gradient other than a
+// vertical linear one.
+TEST_F (ImageCache, ShadedFitsAreKeptAndRefused)
 {
     const auto first = lx::getShadedFit (backdrop, 1248, 696, 1.0f, darkening (696.0f));
     const auto again = lx::getShadedFit (backdrop, 1248, 696, 1.0f, darkening (696.0f));
