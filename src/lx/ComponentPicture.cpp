@@ -55,6 +55,10 @@ namespace lx
             if (t.mat00 == 1.0f && t.mat11 == 1.0f && t.mat01 == 0.0f && t.mat10 == 0.0f
                   && t.mat02 == std::round (t.mat02) && t.mat12 == std::round (t.mat12))
             {
+                // The pixels under the clip's rectangles written straight, where the context allows.
+                if (copyImageToDevice (g, image, { (int) t.mat02, (int) t.mat12 }))
+                    return;
+
                 const auto shown = (g.getClipBounds().toFloat().transformedBy (toComponent.inverted())
                                       .getSmallestIntegerContainer().expanded (1))
                                       .getIntersection (image.getBounds());

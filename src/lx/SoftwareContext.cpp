@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "lx/PixelRows.h"
+
 namespace lx
 {
     namespace
@@ -57,6 +59,73 @@ namespace lx
             return {};
 
         return DirectPixels { state->image, *device, region->clip };
+    }
+
+    namespace
+    {
+        template <typename Dest, typename Source>
+        void copyRow (juce::uint8* dest, int destStride, const juce::uint8* source, int sourceStride, int count) noexcept
+        {
+            for (int x = 0; x < count; ++x, dest += destStride, source += sourceStride)
+                reinterpret_cast<Dest*> (dest)->blend (*reinterpret_cast<const Source*> (source));
+        }
+
+        // One row as the renderer's image fill copies it at full opacity: each pixel blended over,
+        // an opaque one simply set.
+        void copyRow (const juce::Image::BitmapData& dest, int destY, const juce::Image::BitmapData& source, int sourceY,
+                      int width) noexcept
+        {
+            auto* d = dest.getLinePointer (destY);
+            const auto* s = source.getLinePointer (sourceY);
+            const bool destHasAlpha = dest.pixelFormat == juce::Image::ARGB, sourceHasAlpha = source.pixelFormat == juce::Image::ARGB;
+
+            if (destHasAlpha && sourceHasAlpha && dest.pixelStride == 4 && source.pixelStride == 4)
+                blendRow (reinterpret_cast<juce::PixelARGB*> (d), reinterpret_cast<const juce::PixelARGB*> (s), width);
+            else if (destHasAlpha && dest.pixelStride == 4 && source.pixelStride == 3)
+                setRow (reinterpret_cast<juce::PixelARGB*> (d), reinterpret_cast<const juce::PixelRGB*> (s), width);
+            else if (destHasAlpha && sourceHasAlpha)
+                copyRow<juce::PixelARGB, juce::PixelARGB> (d, dest.pixelStride, s, source.pixelStride, width);
+            else if (destHasAlpha)
+                copyRow<juce::PixelARGB, juce::PixelRGB> (d, dest.pixelStride, s, source.pixelStride, width);
+            else if (sourceHasAlpha)
+                copyRow<juce::PixelRGB, juce::PixelARGB> (d, dest.pixelStride, s, source.pixelStride, width);
+            else
+                copyRow<juce::PixelRGB, juce::PixelRGB> (d, dest.pixelStride, s, source.pixelStride, width);
+        }
+
+        bool isPixelImage (const juce::Image& image)
+        {
+            return image.getFormat() == juce::Image::ARGB || image.getFormat() == juce::Image::RGB;
+        }
+    }
+
+    bool copyImageToDevice (juce::Graphics& g, const juce::Image& image, juce::Point<int> at)
+    {
+        auto* state = softwareState (g);
+
+        if (state == nullptr || state->fillType.colour.getAlpha() != 0xff || ! isPixelImage (image))
+            return false;
+
+        auto target = directPixels (g);
+
+        if (! target.has_value() || ! isPixelImage (target->image))
+            return false;
+
+        auto region = target->clip;
+        region.clipTo (image.getBounds() + at);
+        region.clipTo (target->image.getBounds());
+
+        for (const auto& r : region)
+        {
+            juce::Image::BitmapData dest (target->image, r.getX(), r.getY(), r.getWidth(), r.getHeight(),
+                                          juce::Image::BitmapData::readWrite);
+            const juce::Image::BitmapData source (image, r.getX() - at.x, r.getY() - at.y, r.getWidth(), r.getHeight());
+
+            for (int y = 0; y < r.getHeight(); ++y)
+                copyRow (dest, y, source, y, r.getWidth());
+        }
+
+        return true;
     }
 
     std::vector<juce::PixelARGB> verticalGradientRows (const juce::ColourGradient& gradient,

@@ -24,6 +24,12 @@ namespace lx
 
     std::optional<DirectPixels> directPixels (juce::Graphics& g);
 
+    // Draws an image with its first pixel on device pixel `at`, as drawing it at full opacity with a
+    // plain translation onto whole device pixels does, but writing the pixels under the clip's
+    // rectangles directly: the renderer would first clip the image to the list of rectangles row by
+    // row. Draws nothing and returns false where directPixels gives nothing or the fill is not opaque.
+    bool copyImageToDevice (juce::Graphics& g, const juce::Image& image, juce::Point<int> at);
+
     // The premultiplied colour a fill with a vertical gradient gives each device row below
     // rowsBelow, in a software context with this transform: read back from the renderer itself, so
     // the bytes are its own. Empty when the gradient is not vertical.
