@@ -42,6 +42,24 @@ namespace
         return routing;
     }
 
+    // "Env 2, Env 5": the envelopes of a set of routes, one bit each, made once for every set.
+    const juce::String& sourcesName (unsigned routes)
+    {
+        static const auto names = []
+        {
+            std::array<juce::String, 1u << velvara::numEnvelopes> all;
+
+            for (unsigned set = 1; set < all.size(); ++set)
+                for (int e = 0; e < velvara::numEnvelopes; ++e)
+                    if ((set & (1u << e)) != 0)
+                        all[set] << (all[set].isEmpty() ? "Env " : ", Env ") << (e + 1);
+
+            return all;
+        }();
+
+        return names[routes & (names.size() - 1)];
+    }
+
     // "Morph X  0.50  →  0.62": the parameter, its value, and where the modulation has it now.
     std::vector<velvara::ui::Readout::Segment> modulatedLine (const velvara::ui::KnobBox& box)
     {
@@ -105,7 +123,7 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
         }
 
         float lo = 0.0f, hi = 0.0f;
-        juce::String sources;
+        unsigned sources = 0;
 
         for (int e = 0; e < velvara::numEnvelopes; ++e)
         {
@@ -116,12 +134,12 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
             const auto b = routing.depth[(size_t) e] * envMax[(size_t) e];
             lo += juce::jmin (a, b);
             hi += juce::jmax (a, b);
-            sources << (sources.isEmpty() ? "Env " : ", Env ") << (e + 1);
+            sources |= 1u << e;
         }
 
         velvara::ui::Dial::ModulationPreview preview;
 
-        if (sources.isNotEmpty())
+        if (sources != 0)
         {
             const auto& range = dial.parameter->getNormalisableRange();
             const auto n = range.convertTo0to1 (range.snapToLegalValue ((float) dial.getValue()));
@@ -131,7 +149,7 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
             preview.value = juce::jlimit (0.0f, 1.0f, n + m);
             preview.low = juce::jlimit (0.0f, 1.0f, n + lo);
             preview.high = juce::jlimit (0.0f, 1.0f, n + hi);
-            preview.source = sources;
+            preview.source = sourcesName (sources);
         }
 
         dial.setModulationPreview (preview);
@@ -163,15 +181,24 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
 
     if (inUse != nullptr)
     {
-        infoReadout.setText (inUse->label + "  " + inUse->valueText(), colours::valueText);
+        if (infoLineChanged ({ InfoLine::inUse, inUse, inUse->dial.getValue(), 0.0f,
+                               inUse->dial.varyDragging && inUse->dial.getVary != nullptr ? inUse->dial.getVary() : -1.0f }))
+            infoReadout.setText (inUse->label + "  " + inUse->valueText(), colours::valueText);
+
         return;
     }
+
+    const auto showModulation = [this] (velvara::ui::KnobBox& box)
+    {
+        if (infoLineChanged ({ InfoLine::modulated, &box, box.dial.getValue(), box.dial.getModulationPreview().value, 0.0f }))
+            infoReadout.setSegments (modulatedLine (box));
+    };
 
     for (auto* c = hovered; c != nullptr; c = c->getParentComponent())
     {
         if (auto* box = dynamic_cast<velvara::ui::KnobBox*> (c); box != nullptr && hasActivePreview (*box))
         {
-            infoReadout.setSegments (modulatedLine (*box));
+            showModulation (*box);
             return;
         }
     }
@@ -185,7 +212,7 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
         {
             if (entry.modDestination == routing.destination[(size_t) e] && hasActivePreview (*entry.box))
             {
-                infoReadout.setSegments (modulatedLine (*entry.box));
+                showModulation (*entry.box);
                 return;
             }
         }
@@ -196,5 +223,14 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
     for (auto& slot : processorRef.samples)
         anySample = anySample || slot.load() != nullptr;
 
-    infoReadout.setText (anySample ? "No modulation routed" : "Click or drop audio into a layer", colours::captionText);
+    if (infoLineChanged ({ anySample ? InfoLine::noModulation : InfoLine::noSample, nullptr, 0.0, 0.0f, 0.0f }))
+        infoReadout.setText (anySample ? "No modulation routed" : "Click or drop audio into a layer", colours::captionText);
+}
+
+bool VelvaraEditor::infoLineChanged (const InfoLine& next)
+{
+    const bool changed = next.kind != infoLine.kind || next.box != infoLine.box || next.value != infoLine.value
+                      || next.preview != infoLine.preview || next.vary != infoLine.vary;
+    infoLine = next;
+    return changed;
 }

@@ -12,7 +12,12 @@ namespace velvara::ui
 {
     const juce::Colour MorphPad::accent { colours::morphAccent };
 
-    MorphPad::MorphPad (VelvaraProcessor& p) : processor (p) {}
+    MorphPad::MorphPad (VelvaraProcessor& p)
+        : processor (p),
+          pathOnValue (p.apvts.getRawParameterValue ("path_on")),
+          pathModeValue (p.apvts.getRawParameterValue ("path_mode"))
+    {
+    }
 
     MorphPad::~MorphPad() = default;
 
@@ -101,8 +106,8 @@ namespace velvara::ui
             levels[i] = glowLevelOf (w[i]);
         }
 
-        const bool on = processor.apvts.getRawParameterValue ("path_on")->load() > 0.5f;
-        const int mode = (int) processor.apvts.getRawParameterValue ("path_mode")->load();
+        const bool on = pathOnValue->load (std::memory_order_relaxed) > 0.5f;
+        const int mode = (int) pathModeValue->load (std::memory_order_relaxed);
 
         // Exact compares on purpose: a still point costs no repaint, and a NaN always repaints.
         const bool pointMoved = x != morphX || y != morphY || isPlaying != playing;

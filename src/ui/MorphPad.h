@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -77,6 +78,9 @@ namespace velvara::ui
         void drawPointGlow (juce::Graphics&, juce::Point<float> point);
 
         VelvaraProcessor& processor;
+        // The path switches, looked up once: the refresh reads them on every tick.
+        const std::atomic<float>* pathOnValue;
+        const std::atomic<float>* pathModeValue;
         velvara::Shape path;
         int selected = -1;
         lx::CachedLayer backdropLayer;      // surface, backdrop picture and grid
