@@ -99,7 +99,8 @@ namespace lx
         }
     }
 
-    bool copyImageToDevice (juce::Graphics& g, const juce::Image& image, juce::Point<int> at)
+    bool copyImageToDevice (juce::Graphics& g, const juce::Image& image, juce::Point<int> at,
+                            const juce::RectangleList<int>& leaveOut)
     {
         auto* state = softwareState (g);
 
@@ -114,6 +115,7 @@ namespace lx
         auto region = target->clip;
         region.clipTo (image.getBounds() + at);
         region.clipTo (target->image.getBounds());
+        region.subtract (leaveOut);
 
         for (const auto& r : region)
         {
@@ -156,7 +158,12 @@ namespace lx
 
     juce::Rectangle<int> wholePixelsWithin (juce::Rectangle<int> area, const juce::AffineTransform& device)
     {
-        const auto r = area.toFloat().transformedBy (device);
+        return wholePixelsWithin (area.toFloat(), device);
+    }
+
+    juce::Rectangle<int> wholePixelsWithin (juce::Rectangle<float> area, const juce::AffineTransform& device)
+    {
+        const auto r = area.transformedBy (device);
         const auto x1 = (int) std::ceil (r.getX()), y1 = (int) std::ceil (r.getY());
         const auto x2 = (int) std::floor (r.getRight()), y2 = (int) std::floor (r.getBottom());
         return { x1, y1, juce::jmax (0, x2 - x1), juce::jmax (0, y2 - y1) };

@@ -27,8 +27,10 @@ namespace lx
     // Draws an image with its first pixel on device pixel `at`, as drawing it at full opacity with a
     // plain translation onto whole device pixels does, but writing the pixels under the clip's
     // rectangles directly: the renderer would first clip the image to the list of rectangles row by
-    // row. Draws nothing and returns false where directPixels gives nothing or the fill is not opaque.
-    bool copyImageToDevice (juce::Graphics& g, const juce::Image& image, juce::Point<int> at);
+    // row. The device pixels in leaveOut are not written. Draws nothing and returns false where
+    // directPixels gives nothing or the fill is not opaque.
+    bool copyImageToDevice (juce::Graphics& g, const juce::Image& image, juce::Point<int> at,
+                            const juce::RectangleList<int>& leaveOut = {});
 
     // The premultiplied colour a fill with a vertical gradient gives each device row below
     // rowsBelow, in a software context with this transform: read back from the renderer itself, so
@@ -39,4 +41,5 @@ namespace lx
     // The whole device pixels inside an area given in the context's units, as the software renderer
     // rounds an excluded rectangle.
     juce::Rectangle<int> wholePixelsWithin (juce::Rectangle<int> area, const juce::AffineTransform& device);
+    juce::Rectangle<int> wholePixelsWithin (juce::Rectangle<float> area, const juce::AffineTransform& device);
 }

@@ -160,6 +160,16 @@ namespace velvara::ui
         return juce::Rectangle<float> (size, size).withCentre (point).getSmallestIntegerContainer();
     }
 
+    juce::RectangleList<float> MorphPad::opaqueArea() const
+    {
+        const auto pad = padArea();
+
+        if (pad.getWidth() <= 0.0f || pad.getHeight() <= 0.0f)
+            return {};
+
+        return lx::surfaceOpaqueArea (getLocalBounds().toFloat(), 1.0f, 1);
+    }
+
     void MorphPad::stillChanged()
     {
         stillLayer.invalidate();

@@ -62,6 +62,10 @@ namespace velvara::ui
         // The area the morph point covers, as drawn now.
         juce::Rectangle<int> pointBounds() const;
 
+        // Where every paint covers the pad with opaque pixels: its screen inside the rounded
+        // corners; nothing while the pad is too small to be painted.
+        juce::RectangleList<float> opaqueArea() const;
+
         // The same picture drawn without cached layers or sprites: what paint must match.
         void paintDirect (juce::Graphics&);
 

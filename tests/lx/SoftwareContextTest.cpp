@@ -86,3 +86,28 @@ TEST (SoftwareContext, LeavesTranslucentFillsAndShapedClipsToTheRenderer)
     EXPECT_FALSE (lx::copyImageToDevice (g, image, {}));
     EXPECT_TRUE (quorveltest::sameImages (canvas, juce::Image (juce::Image::ARGB, 40, 40, true)));
 }
+
+// The pixels left out keep what the canvas held; the others get the image.
+TEST (SoftwareContext, LeavesOutWhatItIsTold)
+{
+    const auto image = texture (juce::Image::RGB, 50, 40, juce::Colours::teal, juce::Colours::orange);
+    const juce::RectangleList<int> all ({ 0, 0, 90, 70 });
+    juce::RectangleList<int> leaveOut ({ 20, 15, 12, 9 });
+    leaveOut.add ({ 40, 30, 30, 5 });
+
+    bool written = false, unused = false;
+    const auto canvas = draw (juce::Image::ARGB, image, { 10, 10 }, juce::RectangleList<int> (), false, unused);
+    const auto rendered = draw (juce::Image::ARGB, image, { 10, 10 }, all, false, unused);
+
+    auto straight = texture (juce::Image::ARGB, 90, 70, juce::Colour (0xff202428), juce::Colour (0x80e6a56e));
+    {
+        juce::Graphics g (straight);
+        written = lx::copyImageToDevice (g, image, { 10, 10 }, leaveOut);
+    }
+
+    ASSERT_TRUE (written);
+
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 90; ++x)
+            ASSERT_EQ (straight.getPixelAt (x, y), (leaveOut.containsPoint ({ x, y }) ? canvas : rendered).getPixelAt (x, y)) << x << ", " << y;
+}
