@@ -1,5 +1,7 @@
 #include "editor/VelvaraEditor.h"
 
+#include <algorithm>
+
 #include "lx/FormatParameterValue.h"
 #include "processor/ParameterIds.h"
 #include "processor/VelvaraProcessor.h"
@@ -156,24 +158,38 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
     }
 
     // The info line: the knob in use, else the hovered or first routed modulation, else a hint.
+    // A dial is in use as Component::isMouseOverOrDragging has it: under a mouse, or under a touch
+    // that drags. Those and the focused component are asked for once, not for every knob.
+    std::array<const juce::Component*, 4> pointed {};
+    size_t pointers = 0;
+
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+        if (auto* c = source.getComponentUnderMouse(); c != nullptr && (source.isDragging() || ! source.isTouch()) && pointers < pointed.size())
+            pointed[pointers++] = c;
+
+    const auto* focusedComponent = juce::Component::getCurrentlyFocusedComponent();
     velvara::ui::KnobBox* inUse = nullptr;
     velvara::ui::KnobBox* focused = nullptr;
 
-    for (auto& entry : knobs)
+    if (pointers > 0 || focusedComponent != nullptr)
     {
-        auto& box = *entry.box;
-
-        if (box.isCompact() || ! visibleUpToTheTop (box))
-            continue;
-
-        if (box.dial.isMouseOverOrDragging())
+        for (auto& entry : knobs)
         {
-            inUse = &box;
-            break;
-        }
+            auto& box = *entry.box;
+            const bool underPointer = std::find (pointed.begin(), pointed.begin() + (long) pointers, &box.dial) != pointed.begin() + (long) pointers;
+            const bool hasFocus = &box.dial == focusedComponent;
 
-        if (focused == nullptr && box.dial.hasKeyboardFocus (false))
+            if (! (underPointer || (hasFocus && focused == nullptr)) || box.isCompact() || ! visibleUpToTheTop (box))
+                continue;
+
+            if (underPointer)
+            {
+                inUse = &box;
+                break;
+            }
+
             focused = &box;
+        }
     }
 
     if (inUse == nullptr)

@@ -390,6 +390,10 @@ namespace velvara::ui
 
         if (device.has_value())
         {
+            // Sprite pixels land on whole device pixels: copied straight where the context allows.
+            if (lx::copyImageToDevice (g, sprite, whole - juce::Point<int> ((int) centre, (int) centre)))
+                return;
+
             g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
             g.drawImageTransformed (sprite, juce::AffineTransform::translation (whole.toFloat() - juce::Point<float> (centre, centre))
                                                 .followedBy (device->inverted()));
