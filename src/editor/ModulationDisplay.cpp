@@ -101,13 +101,10 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
     const auto* snapshot = grainFeed.snapshot;
     const bool haveSnapshot = snapshot != nullptr && snapshot->serial != 0;
 
-    for (auto& entry : knobs)
+    for (auto& knob : liveInputs.modulatedKnobs)
     {
-        const int d = entry.modDestination;
-        auto& dial = entry.box->dial;
-
-        if (d <= 0 || d >= velvara::numDestinations || dial.parameter == nullptr)
-            continue;
+        const int d = knob.destination;
+        auto& dial = knob.box->dial;
 
         if (d == morphXDestination || d == morphYDestination)
         {
@@ -120,6 +117,7 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
             if (routing.pathOn)
             {
                 dial.setModulationPreview ({});
+                knob.showsPreview = false;
                 continue;
             }
         }
@@ -139,6 +137,10 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
             sources |= 1u << e;
         }
 
+        // A dial that shows no preview and gets none is not touched.
+        if (sources == 0 && ! knob.showsPreview)
+            continue;
+
         velvara::ui::Dial::ModulationPreview preview;
 
         if (sources != 0)
@@ -155,6 +157,7 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
         }
 
         dial.setModulationPreview (preview);
+        knob.showsPreview = preview.active;
     }
 
     // The info line: the knob in use, else the hovered or first routed modulation, else a hint.

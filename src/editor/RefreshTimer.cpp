@@ -300,6 +300,10 @@ const VelvaraEditor::LiveInputs& VelvaraEditor::getLiveInputs()
     for (int layer = 0; layer < velvara::numLayers; ++layer)
         liveInputs.sourceNames[(size_t) layer] = sourceBar.findComponent (sourceNameId (layer));
 
+    for (auto& entry : knobs)
+        if (entry.modDestination > 0 && entry.modDestination < velvara::numDestinations && entry.box->dial.parameter != nullptr)
+            liveInputs.modulatedKnobs.push_back ({ entry.box.get(), entry.modDestination });
+
     liveInputs.pathOn = state.getRawParameterValue ("path_on");
     liveInputs.voices = state.getRawParameterValue ("voices");
     liveInputs.ready = true;

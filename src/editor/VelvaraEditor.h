@@ -284,6 +284,16 @@ public:
         std::atomic<float>* pathOn = nullptr;
         std::atomic<float>* voices = nullptr;
         std::array<juce::Component*, velvara::numLayers> sourceNames {};     // the source bar's name boxes
+
+        // The knobs that can show modulation, kept apart so that a step reads only this for a
+        // knob nothing routes to, not the knob itself; whether its dial shows a preview.
+        struct ModulatedKnob
+        {
+            velvara::ui::KnobBox* box = nullptr;
+            int destination = 0;
+            bool showsPreview = true;
+        };
+        std::vector<ModulatedKnob> modulatedKnobs;
         std::array<std::array<std::vector<velvara::ui::KnobBox*>, 2>, 4> fxKnobs;   // A, B and Mix of each slot
         bool ready = false;
     };
