@@ -121,9 +121,10 @@ namespace velvara::ui
             pathMode = mode;
             glowLevels = levels;
 
-            // The next frames move only the point over the new picture: it is made at once.
+            // The next frames move only the point over the new picture: it is made at once. What
+            // changes lies within the glows' area; the screen's edge around it stays.
             stillLayer.remake();
-            repaint();
+            repaint (glowArea().getSmallestIntegerContainer());
         }
 
         if (pointMoved)
@@ -158,6 +159,11 @@ namespace velvara::ui
             return getLocalBounds();
 
         return juce::Rectangle<float> (size, size).withCentre (point).getSmallestIntegerContainer();
+    }
+
+    juce::Rectangle<float> MorphPad::glowArea() const
+    {
+        return getLocalBounds().toFloat().reduced (4.0f);
     }
 
     juce::RectangleList<float> MorphPad::opaqueArea() const
@@ -279,7 +285,7 @@ namespace velvara::ui
     void MorphPad::paintGlows (juce::Graphics& g, juce::Image* layer)
     {
         const auto pad = padArea();
-        const auto area = getLocalBounds().toFloat().reduced (4.0f);
+        const auto area = glowArea();
         const auto reach = 0.86f * pad.getWidth();
         const auto device = layer != nullptr ? lx::deviceTransform (g) : std::nullopt;
         const std::array<juce::Point<float>, 4> corners { pad.getTopLeft(), pad.getTopRight(),

@@ -62,6 +62,9 @@ namespace velvara::ui
         // The area the morph point covers, as drawn now.
         juce::Rectangle<int> pointBounds() const;
 
+        // What the corner glows fill; the path, the handles and the chips lie within it too.
+        juce::Rectangle<float> glowArea() const;
+
         // Where every paint covers the pad with opaque pixels: its screen inside the rounded
         // corners; nothing while the pad is too small to be painted.
         juce::RectangleList<float> opaqueArea() const;

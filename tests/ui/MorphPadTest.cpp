@@ -241,7 +241,7 @@ TEST_F (MorphPadFixture, GlowsFollowTheWeightsInStepsAndCatchUpAtRest)
 
     pad.refresh (false);                        // at rest
     EXPECT_EQ (pad.getGlowLevels()[0], 22);
-    EXPECT_EQ (repaints.takeAreas().getBounds(), pad.getLocalBounds());
+    EXPECT_EQ (repaints.takeAreas().getBounds(), pad.getLocalBounds().reduced (4)) << "the screen's edge stays";
 
     processor.liveLayerWeight[0] = 0.45f;       // a full step: drawn at once
     pad.refresh (false);
