@@ -53,8 +53,9 @@ namespace velvara::ui
 
         // A corner glow follows its layer's weight in steps of one alpha level (41 of them at most,
         // each under one colour level). While the weights move, the glows are drawn again only once
-        // a level is this many steps behind; they catch up exactly when the weights rest.
-        static constexpr int glowStep = 4;
+        // a level is this many steps behind; they catch up exactly when the weights rest. Each time
+        // the whole screen is painted again: a path running fast would ask for that every few frames.
+        static constexpr int glowStep = 8;
 
         // The alpha levels the corner glows are drawn with.
         const std::array<juce::uint8, 4>& getGlowLevels() const noexcept    { return glowLevels; }
