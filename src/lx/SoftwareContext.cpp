@@ -39,6 +39,11 @@ namespace lx
         }
     }
 
+    const juce::RenderingHelpers::SoftwareRendererSavedState* softwareRendererState (juce::Graphics& g)
+    {
+        return softwareState (g);
+    }
+
     std::optional<juce::AffineTransform> deviceTransform (juce::Graphics& g)
     {
         auto* state = softwareState (g);

@@ -24,6 +24,10 @@ namespace lx
 
     std::optional<DirectPixels> directPixels (juce::Graphics& g);
 
+    // The software renderer's own state of a context, for painters that must place things exactly
+    // where it does; null for any other context.
+    const juce::RenderingHelpers::SoftwareRendererSavedState* softwareRendererState (juce::Graphics& g);
+
     // Draws an image with its first pixel on device pixel `at`, as drawing it at full opacity with a
     // plain translation onto whole device pixels does, but writing the pixels under the clip's
     // rectangles directly: the renderer would first clip the image to the list of rectangles row by

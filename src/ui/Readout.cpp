@@ -3,6 +3,7 @@
 #include <numeric>
 #include "lx/EmbeddedResources.h"
 #include "lx/Fonts.h"
+#include "lx/GlyphPictures.h"
 
 namespace velvara::ui
 {
@@ -128,7 +129,8 @@ namespace velvara::ui
 
     // Each run as Graphics::drawText draws it (nothing where the text is empty or its area lies
     // outside the clip; else the line cut to the area's width with an ellipsis, centred left in
-    // it), from glyphs laid out only when the run's text or area changed.
+    // it), from glyphs laid out only when the run's text or area changed, each blended in from a
+    // picture of it.
     void Readout::paint (juce::Graphics& g)
     {
         const auto w = (float) getWidth();
@@ -163,7 +165,7 @@ namespace velvara::ui
 
             g.setFont (fontFor (run.arrow));
             g.setColour (segment.colour);
-            run.glyphs.draw (g);
+            lx::drawGlyphs (g, run.glyphs, fontFor (run.arrow));
         }
     }
 }
