@@ -1,7 +1,5 @@
 #include "processor/FactoryPrograms.h"
 
-#include <thread>
-
 #include "processor/ParameterIds.h"
 #include "processor/ShapePresets.h"
 #include "processor/VelvaraProcessor.h"
@@ -263,36 +261,12 @@ void VelvaraProcessor::loadProgram (int index)
 
     const std::scoped_lock lock (stateCallLock);
 
-    // The host hears of every parameter once, with the program's value: the defaults go in
-    // quietly, and those the recipe leaves are announced after it.
-    struct RecipeWrites : juce::AudioProcessorListener
-    {
-        explicit RecipeWrites (juce::AudioProcessor& p) : processor (p), written ((size_t) p.getParameters().size())
-        {
-            processor.addListener (this);
-        }
-
-        ~RecipeWrites() override   { processor.removeListener (this); }
-
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-        {
-            // Host automation may arrive on the audio thread meanwhile.
-            if (std::this_thread::get_id() == thread && (size_t) index < written.size())
-                written[(size_t) index] = true;
-        }
-
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-        juce::AudioProcessor& processor;
-        std::vector<bool> written;
-        const std::thread::id thread = std::this_thread::get_id();
-    };
-
+    // Every parameter is announced once, with the program's value: the defaults go in quietly,
+    // the recipe announces what it sets, and what it leaves at a default is announced after it.
+    // A value is announced when its engine cell (which only announcements move) differs from it.
     for (auto* parameter : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             ranged->setValue (ranged->getDefaultValue());
-
-    RecipeWrites writes (*this);
 
     // The default shapes: the circle path, and envelope e gets envelope preset e.
     setMorphPath (pathShapePoints (circle));
@@ -303,8 +277,10 @@ void VelvaraProcessor::loadProgram (int index)
     table[(size_t) index].apply (apvts, *this);
 
     for (auto* parameter : getParameters())
-        if (! writes.written[(size_t) parameter->getParameterIndex()])
-            parameter->setValueNotifyingHost (parameter->getValue());
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (auto* cell = apvts.getRawParameterValue (ranged->getParameterID());
+                cell != nullptr && cell->load() != ranged->convertFrom0to1 (ranged->getValue()))
+                ranged->setValueNotifyingHost (ranged->getValue());
 
     // Last, so an editor that sees the new generation reloads a finished program.
     ++stateGeneration;
