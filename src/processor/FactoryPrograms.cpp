@@ -261,12 +261,19 @@ void VelvaraProcessor::loadProgram (int index)
 
     const std::scoped_lock lock (stateCallLock);
 
-    // Every parameter is announced once, with the program's value: the defaults go in quietly,
-    // the recipe announces what it sets, and what it leaves at a default is announced after it.
-    // A value is announced when its engine cell (which only announcements move) differs from it.
-    for (auto* parameter : getParameters())
+    // The host hears of every value the program changes, with the program's value: the reset to
+    // the defaults goes in quietly, the recipe announces what it sets, and every value that ends
+    // up other than it was is announced after it (one the recipe set, a second time).
+    const auto& parameters = getParameters();
+    std::vector<float> before ((size_t) parameters.size());
+
+    for (auto* parameter : parameters)
+    {
+        before[(size_t) parameter->getParameterIndex()] = parameter->getValue();
+
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             ranged->setValue (ranged->getDefaultValue());
+    }
 
     // The default shapes: the circle path, and envelope e gets envelope preset e.
     setMorphPath (pathShapePoints (circle));
@@ -276,11 +283,9 @@ void VelvaraProcessor::loadProgram (int index)
 
     table[(size_t) index].apply (apvts, *this);
 
-    for (auto* parameter : getParameters())
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
-            if (auto* cell = apvts.getRawParameterValue (ranged->getParameterID());
-                cell != nullptr && cell->load() != ranged->convertFrom0to1 (ranged->getValue()))
-                ranged->setValueNotifyingHost (ranged->getValue());
+    for (auto* parameter : parameters)
+        if (const float value = parameter->getValue(); value != before[(size_t) parameter->getParameterIndex()])
+            parameter->setValueNotifyingHost (value);
 
     // Last, so an editor that sees the new generation reloads a finished program.
     ++stateGeneration;

@@ -3,6 +3,7 @@
 
 #include "editor/HeaderFixture.h"
 #include "processor/FactoryPrograms.h"
+#include "support/ChooseProgram.h"
 
 using quorveltest::OpenEditor;
 
@@ -115,7 +116,7 @@ TEST_P (PresetStepping, WrapsThroughTheFactoryPrograms)
 {
     const auto c = GetParam();
     OpenEditor e;
-    e.processor.setCurrentProgram (c.current);
+    quorveltest::chooseProgram (e.processor, c.current);
     e.editor->showCurrentProgram();
 
     e.editor->stepPreset (c.step);
@@ -160,9 +161,9 @@ namespace
 TEST (PresetList, TheHostsProgramDisplayFollowsTheEditor)
 {
     OpenEditor e;
-    e.processor.setCurrentProgram (6);
+    quorveltest::chooseProgram (e.processor, 6);
     e.editor->writePresetFile (e.presets.file ("Mine"));
-    e.processor.setCurrentProgram (0);
+    quorveltest::chooseProgram (e.processor, 0);
     e.editor->showCurrentProgram();
     ProgramDisplay display (e.processor);
 
@@ -190,7 +191,7 @@ TEST (PresetList, TheHostsProgramDisplayFollowsTheEditor)
 TEST (PresetFiles, SaveResetLoadGivesTheSavedStateBack)
 {
     OpenEditor e;
-    e.processor.setCurrentProgram (6);
+    quorveltest::chooseProgram (e.processor, 6);
     e.processor.randomise ({ true, true, true, true, true, false, false });
     const auto saved = e.processor.buildState();
 
@@ -207,7 +208,7 @@ TEST (PresetFiles, SaveResetLoadGivesTheSavedStateBack)
     const auto entries = quorveltest::boxEntries (e.editor->presetBox);
     EXPECT_NE (std::find (entries.begin(), entries.end(), std::make_pair (1001, juce::String ("Mine"))), entries.end());
 
-    e.processor.setCurrentProgram (0);
+    quorveltest::chooseProgram (e.processor, 0);
     ASSERT_FALSE (sameState (e.processor.buildState(), saved));
 
     e.editor->presetBox.setSelectedId (1001, juce::sendNotificationSync);
@@ -216,7 +217,7 @@ TEST (PresetFiles, SaveResetLoadGivesTheSavedStateBack)
 
     // Saved again by an editor that begins its UTF-8 files with a byte-order mark.
     writeBytes (file, byteOrderMark + text.toStdString());
-    e.processor.setCurrentProgram (0);
+    quorveltest::chooseProgram (e.processor, 0);
     EXPECT_TRUE (e.editor->loadPresetFile (file));
     EXPECT_TRUE (sameState (e.processor.buildState(), saved));
     EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
@@ -361,7 +362,7 @@ TEST (PresetFiles, AFailedWriteIsReported)
 TEST (PresetFiles, AFileThatIsNoPresetChangesNothingAndIsReported)
 {
     OpenEditor e;
-    e.processor.setCurrentProgram (3);
+    quorveltest::chooseProgram (e.processor, 3);
     e.editor->showCurrentProgram();
 
     writeText (e.presets.file ("broken.vlpreset"), "<PARAMS><PARAM id=");
@@ -398,7 +399,7 @@ TEST (PresetFiles, AFileThatIsNoPresetChangesNothingAndIsReported)
 TEST (PresetFiles, AfterTheLoadDialogTheLoadItemCanBeChosenAgain)
 {
     OpenEditor e;
-    e.processor.setCurrentProgram (2);
+    quorveltest::chooseProgram (e.processor, 2);
     e.editor->showCurrentProgram();
 
     e.editor->presetBox.setSelectedId (9000, juce::sendNotificationSync);
