@@ -11,7 +11,11 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libxcomposite-dev
     fonts-dejavu-core fonts-droid-fallback
+    patch ardour
 )
+
+# patch applies the project's mends to a copy of JUCE's VST3 client (cmake/PatchedVst3Client.cmake).
+# ardour: Debian's Ardour 7.3, a real host the host-level tests drive headless (ardour7-lua).
 
 # The system faces the editor tests draw names in that the embedded faces lack: DejaVu Sans for
 # Greek and Cyrillic, Droid Sans Fallback (1.8 MB, 7.3 MB installed) for Chinese, Japanese and
