@@ -131,6 +131,11 @@ void VelvaraProcessor::makeRequestedProgram()
         varyModel.loadState ({});
         loadProgram (*program);
         madeProgram = *program;
+
+        // A choice recorded while a restore ran may have been posted only after the restore set the
+        // current program: the program made is current, unless a newer choice waits.
+        if (! programRequest.isWaiting())
+            currentProgram = madeProgram;
     }
 
     // Outside the lock. Moves the host's program display to this program when it shows another
