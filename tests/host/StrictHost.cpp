@@ -94,7 +94,7 @@ namespace quorveltest::strict
         waitedAtStart = times.waiting;
         const std::scoped_lock guard (calls.lock);
         id = calls.nextId++;
-        calls.inFlight[id] = { what, std::this_thread::get_id(), start };
+        calls.inFlight[id] = { what, start };
     }
 
     Calls::Scope::~Scope()
@@ -162,11 +162,10 @@ namespace quorveltest::strict
         return worst;
     }
 
-    void Calls::clear()
+    void Calls::setContext (const std::string& text)
     {
         const std::scoped_lock guard (lock);
-        done.clear();
-        reentered.clear();
+        context = text;
     }
 
     void Calls::startWatchdog (double caseLimitMs)
@@ -220,7 +219,7 @@ namespace quorveltest::strict
     void Calls::fail (const std::string& why)
     {
         // Called with the lock held. The stuck thread cannot be freed: the run ends here.
-        std::string report = "\n[strict host] " + why + "\n";
+        std::string report = "\n[strict host] " + why + (context.empty() ? "" : " (" + context + ")") + "\n";
 
         for (const auto& [id, call] : inFlight)
             report += "  in flight: " + call.what + " (" + std::to_string ((int) millisecondsSince (call.start)) + " ms)\n";
@@ -228,6 +227,7 @@ namespace quorveltest::strict
         for (const auto& r : reentered)
             report += "  callback inside the host's call: " + r + "\n";
 
+        std::fflush (stdout);
         std::fputs (report.c_str(), stderr);
         std::fflush (stderr);
         std::_Exit (1);
@@ -395,7 +395,7 @@ namespace quorveltest::strict
 
                 ++fdCalls;
                 calls.time ("onFDIsSet", [&] { f.handler->onFDIsSet (f.fd); return 0; },
-                            editorsOpening == 0 ? Calls::Bound::waiting : Calls::Bound::none);
+                            editorsOpening == 0 ? Calls::Bound::dispatch : Calls::Bound::building);
             }
 
             std::vector<Linux::ITimerHandler*> due;
@@ -413,7 +413,7 @@ namespace quorveltest::strict
 
             for (auto* handler : due)
                 calls.time ("onTimer", [&] { handler->onTimer(); return 0; },
-                            editorsOpening == 0 ? Calls::Bound::waiting : Calls::Bound::none);
+                            editorsOpening == 0 ? Calls::Bound::dispatch : Calls::Bound::building);
 
             checks.erase (std::remove_if (checks.begin(), checks.end(), [] (auto& check) { return check(); }), checks.end());
         }
@@ -674,7 +674,7 @@ namespace quorveltest::strict
                     break;
 
             host.calls.time ("createInstance (component)", [&]
-                             { return factory->createInstance (info.cid, Vst::IComponent::iid, (void**) &component); }, Calls::Bound::none);
+                             { return factory->createInstance (info.cid, Vst::IComponent::iid, (void**) &component); }, Calls::Bound::building);
 
             if (component == nullptr)
             {
@@ -682,7 +682,7 @@ namespace quorveltest::strict
                 return;
             }
 
-            host.calls.time ("initialize (component)", [&] { return component->initialize (&host); }, Calls::Bound::none);
+            host.calls.time ("initialize (component)", [&] { return component->initialize (&host); }, Calls::Bound::building);
 
             TUID controllerClass {};
 
@@ -693,7 +693,7 @@ namespace quorveltest::strict
             }
 
             host.calls.time ("createInstance (controller)", [&]
-                             { return factory->createInstance (controllerClass, Vst::IEditController::iid, (void**) &controller); }, Calls::Bound::none);
+                             { return factory->createInstance (controllerClass, Vst::IEditController::iid, (void**) &controller); }, Calls::Bound::building);
 
             if (controller == nullptr)
             {
@@ -701,23 +701,23 @@ namespace quorveltest::strict
                 return;
             }
 
-            host.calls.time ("initialize (controller)", [&] { return controller->initialize (&host); }, Calls::Bound::none);
+            host.calls.time ("initialize (controller)", [&] { return controller->initialize (&host); }, Calls::Bound::building);
             component->queryInterface (Vst::IAudioProcessor::iid, (void**) &processor);
             component->queryInterface (Vst::IConnectionPoint::iid, (void**) &componentPoint);
             controller->queryInterface (Vst::IConnectionPoint::iid, (void**) &controllerPoint);
 
             if (componentPoint != nullptr && controllerPoint != nullptr)
             {
-                host.calls.time ("connect", [&] { componentPoint->connect (controllerPoint); return controllerPoint->connect (componentPoint); }, Calls::Bound::none);
+                host.calls.time ("connect", [&] { componentPoint->connect (controllerPoint); return controllerPoint->connect (componentPoint); }, Calls::Bound::building);
             }
 
-            host.calls.time ("setComponentHandler", [&] { return controller->setComponentHandler (this); }, Calls::Bound::none);
+            host.calls.time ("setComponentHandler", [&] { return controller->setComponentHandler (this); }, Calls::Bound::building);
 
             // The controller learns the component's state, as every host does after creating both.
             MemoryStream stream;
             host.calls.time ("getState", [&] { return component->getState (&stream); });
             stream.seek (0, IBStream::kIBSeekSet, nullptr);
-            host.calls.time ("setComponentState (initial)", [&] { return controller->setComponentState (&stream); }, Calls::Bound::none);
+            host.calls.time ("setComponentState (initial)", [&] { return controller->setComponentState (&stream); }, Calls::Bound::building);
 
             readParameters();
             rereadValues();
@@ -745,11 +745,11 @@ namespace quorveltest::strict
             if (controller != nullptr)
             {
                 controller->setComponentHandler (nullptr);
-                host.calls.time ("terminate (controller)", [&] { return controller->terminate(); }, Calls::Bound::none);
+                host.calls.time ("terminate (controller)", [&] { return controller->terminate(); }, Calls::Bound::building);
             }
 
             if (component != nullptr)
-                host.calls.time ("terminate (component)", [&] { return component->terminate(); }, Calls::Bound::none);
+                host.calls.time ("terminate (component)", [&] { return component->terminate(); }, Calls::Bound::building);
 
             for (FUnknown* object : std::initializer_list<FUnknown*> { componentPoint, controllerPoint, processor, controller, component })
                 if (object != nullptr)
@@ -806,7 +806,7 @@ namespace quorveltest::strict
         host.ui.call ([&]
         {
             Vst::ProcessSetup setup { Vst::kRealtime, Vst::kSample32, blockSize, (double) sampleRate };
-            host.calls.time ("setupProcessing", [&] { return processor->setupProcessing (setup); }, Calls::Bound::none);
+            host.calls.time ("setupProcessing", [&] { return processor->setupProcessing (setup); }, Calls::Bound::building);
 
             for (int32 i = 0; i < component->getBusCount (Vst::kEvent, Vst::kInput); ++i)
                 component->activateBus (Vst::kEvent, Vst::kInput, i, true);
@@ -817,20 +817,20 @@ namespace quorveltest::strict
             Vst::BusInfo bus {};
             component->getBusInfo (Vst::kAudio, Vst::kOutput, 0, bus);
             outputChannels = std::max (1, (int) bus.channelCount);
-            host.calls.time ("setActive", [&] { return component->setActive (true); }, Calls::Bound::none);
+            host.calls.time ("setActive", [&] { return component->setActive (true); }, Calls::Bound::building);
         });
 
         channels.assign ((size_t) outputChannels, std::vector<float> ((size_t) blockSize));
 
         for (auto& c : channels)
             pointers.push_back (c.data());
-        host.onAudio ([&] { return host.calls.time ("setProcessing", [&] { return processor->setProcessing (true); }, Calls::Bound::none); });
+        host.onAudio ([&] { return host.calls.time ("setProcessing", [&] { return processor->setProcessing (true); }, Calls::Bound::building); });
     }
 
     void Instance::stop()
     {
-        host.onAudio ([&] { return host.calls.time ("setProcessing (off)", [&] { return processor->setProcessing (false); }, Calls::Bound::none); });
-        host.ui.call ([&] { return host.calls.time ("setActive (off)", [&] { return component->setActive (false); }, Calls::Bound::none); });
+        host.onAudio ([&] { return host.calls.time ("setProcessing (off)", [&] { return processor->setProcessing (false); }, Calls::Bound::building); });
+        host.ui.call ([&] { return host.calls.time ("setActive (off)", [&] { return component->setActive (false); }, Calls::Bound::building); });
     }
 
     double Instance::process (const std::vector<Note>& notes)
@@ -983,16 +983,9 @@ namespace quorveltest::strict
         return values;
     }
 
-    int Instance::editsOf (Vst::ParamID id) const
-    {
-        const auto found = editCounts.find (id);
-        return found != editCounts.end() ? found->second : 0;
-    }
-
     void Instance::applyEdit (Vst::ParamID id, double value)
     {
         view[id] = value;
-        ++editCounts[id];
         queueForProcessor (id, value);
     }
 
@@ -1069,7 +1062,7 @@ namespace quorveltest::strict
         if (d == nullptr)
             return false;
 
-        editorView = host.calls.time ("createView", [&] { return controller->createView (Vst::ViewType::kEditor); }, Calls::Bound::none);
+        editorView = host.calls.time ("createView", [&] { return controller->createView (Vst::ViewType::kEditor); }, Calls::Bound::building);
 
         if (editorView == nullptr || editorView->isPlatformTypeSupported (kPlatformTypeX11EmbedWindowID) != kResultTrue)
             return false;
@@ -1106,7 +1099,7 @@ namespace quorveltest::strict
             return true;
         });
 
-        return host.calls.time ("attached", [&] { return editorView->attached ((void*) window, kPlatformTypeX11EmbedWindowID); }, Calls::Bound::none) == kResultOk;
+        return host.calls.time ("attached", [&] { return editorView->attached ((void*) window, kPlatformTypeX11EmbedWindowID); }, Calls::Bound::building) == kResultOk;
     }
 
     int Instance::coloursShown() const
@@ -1138,9 +1131,9 @@ namespace quorveltest::strict
         if (editorView != nullptr)
         {
             // Ardour's order.
-            host.calls.time ("removed", [&] { return editorView->removed(); }, Calls::Bound::none);
+            host.calls.time ("removed", [&] { return editorView->removed(); }, Calls::Bound::building);
             editorView->setFrame (nullptr);
-            host.calls.time ("release (view)", [&] { return editorView->release(); }, Calls::Bound::none);
+            host.calls.time ("release (view)", [&] { return editorView->release(); }, Calls::Bound::building);
             editorView = nullptr;
         }
 

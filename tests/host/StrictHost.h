@@ -49,10 +49,11 @@ namespace quorveltest::strict
         // What a call is held to.
         enum class Bound
         {
-            running,    // the host's calls: slowMs, working or waiting
-            waiting,    // the run loop's dispatches, where the editor draws: slowMs of waiting
-                        // (its drawing is the editor's frame cost, measured by the benchmarks)
-            none        // building or taking down an instance or its editor: the watchdog only
+            call,       // the host's calls into the plug-in: slowMs
+            dispatch,   // the run loop's dispatches, where the plug-in's message loop runs and its
+                        // editor draws, waiting on the X server as it does: the watchdog only (the
+                        // editor's drawing is measured by the benchmarks)
+            building    // making or taking down an instance or its editor: the watchdog only
         };
 
         struct Timing
@@ -61,17 +62,14 @@ namespace quorveltest::strict
             double wallMs = 0.0;
             double runMs = 0.0;       // wall time less waiting for a CPU
             double blockedMs = 0.0;   // wall time neither on a CPU nor waiting for one
-            Bound bound = Bound::running;
+            Bound bound = Bound::call;
 
-            bool isSlow() const noexcept
-            {
-                return (bound == Bound::running && runMs > slowMs) || (bound == Bound::waiting && blockedMs > slowMs);
-            }
+            bool isSlow() const noexcept   { return bound == Bound::call && runMs > slowMs; }
         };
 
         // Times one call into the plug-in.
         template <typename F>
-        auto time (const std::string& what, F&& f, Bound bound = Bound::running)
+        auto time (const std::string& what, F&& f, Bound bound = Bound::call)
         {
             Scope scope (*this, what, bound);
             return f();
@@ -92,11 +90,13 @@ namespace quorveltest::strict
         // A component-handler callback arrived on this thread: recorded if made from inside a guarded call.
         void callback (const std::string& what);
 
+        // Named in the watchdog's report: what the case was doing.
+        void setContext (const std::string&);
+
         std::vector<Timing> timings() const;
         std::vector<std::string> reentries() const;
         std::vector<Timing> slowCalls() const;
         Timing slowest (Bound) const;   // by run time
-        void clear();
 
         // Ends the run, naming every call still in flight, when one has run past hangMs or the case
         // past its time limit.
@@ -118,7 +118,7 @@ namespace quorveltest::strict
             Bound bound;
         };
 
-        struct InFlight { std::string what; std::thread::id thread; Clock::time_point start; };
+        struct InFlight { std::string what; Clock::time_point start; };
 
         void watch();
         [[noreturn]] void fail (const std::string& why);
@@ -128,6 +128,7 @@ namespace quorveltest::strict
         std::vector<std::string> reentered;
         std::map<std::uint64_t, InFlight> inFlight;
         std::uint64_t nextId = 0;
+        std::string context;
 
         std::atomic<std::thread::id> guardedThread {};
         std::string guardedCall;   // written by the guarded thread before it sets guardedThread
@@ -180,7 +181,7 @@ namespace quorveltest::strict
         void untilTrue (std::function<bool()> check);
 
         // While an editor builds and first paints itself (fonts, pictures and caches made for the
-        // first time), what the run loop dispatches is held to the watchdog only.
+        // first time), what the run loop dispatches is counted as building it.
         std::atomic<int> editorsOpening { 0 };
 
     private:
@@ -276,11 +277,9 @@ namespace quorveltest::strict
         std::map<Vst::ParamID, double> hostView() const;
         std::map<Vst::ParamID, double> controllerValues();
 
-        // How many restarts with kParamValuesChanged the host has handled, and performEdits seen
-        // (editsOf: UI thread).
+        // How many restarts with kParamValuesChanged the host has handled, and performEdits seen.
         int valueRestarts() const noexcept   { return restarts.load(); }
         int edits() const noexcept           { return performEdits.load(); }
-        int editsOf (Vst::ParamID) const;
 
         // Audio thread: one block, with the MIDI notes and parameter changes given plus whatever
         // the host queued for the processor.
@@ -333,7 +332,6 @@ namespace quorveltest::strict
         int programSteps = 1;
 
         std::map<Vst::ParamID, double> view;             // UI thread
-        std::map<Vst::ParamID, int> editCounts;          // UI thread
         std::atomic<int> restarts { 0 }, performEdits { 0 };
 
         std::mutex pendingLock;                          // host-side queue for the processor

@@ -82,9 +82,9 @@ namespace
                 ADD_FAILURE() << s.what << " took " << s.wallMs << " ms: " << s.runMs << " ms less waiting for a CPU, "
                               << s.blockedMs << " ms of it blocked; bound " << Calls::slowMs << " ms";
 
-            const auto call = host->calls.slowest (Calls::Bound::running);
-            const auto dispatch = host->calls.slowest (Calls::Bound::waiting);
-            const auto opening = host->calls.slowest (Calls::Bound::none);
+            const auto call = host->calls.slowest (Calls::Bound::call);
+            const auto dispatch = host->calls.slowest (Calls::Bound::dispatch);
+            const auto opening = host->calls.slowest (Calls::Bound::building);
             std::printf ("slowest host call: %s %.2f ms (wall %.2f ms); slowest dispatch: %.2f ms, %.2f ms blocked; "
                          "slowest of building: %s %.2f ms\n",
                          call.what.c_str(), call.runMs, call.wallMs, dispatch.runMs, dispatch.blockedMs, opening.what.c_str(), opening.runMs);
@@ -105,6 +105,9 @@ namespace
             loops.push_back (std::make_unique<RunLoop> (host->ui));
             return *loops.back();
         }
+
+        // Names the case's current round in the watchdog's report too.
+        void during (const std::string& round)   { host->calls.setContext (round); }
 
         template <typename F>
         auto onUi (F&& f)   { return host->ui.call (std::forward<F> (f)); }
@@ -170,18 +173,19 @@ namespace
         XSync (d, False);
     }
 
-    // A left click at a point of the screen, through the server (XTest), as a user's.
+    // A left click at a point of the screen, through the server (XTest), as a user's; the UI
+    // thread goes on serving the plug-in between the steps.
     void click (StrictHost& host, int x, int y)
     {
-        auto* d = xOf (host);
-        XTestFakeMotionEvent (d, -1, x, y, CurrentTime);
-        XSync (d, False);
-        std::this_thread::sleep_for (std::chrono::milliseconds (30));
-        XTestFakeButtonEvent (d, 1, True, CurrentTime);
-        XSync (d, False);
-        std::this_thread::sleep_for (std::chrono::milliseconds (30));
-        XTestFakeButtonEvent (d, 1, False, CurrentTime);
-        XSync (d, False);
+        const auto step = [&host] (auto&& fake)
+        {
+            host.ui.call ([&] { auto* d = xOf (host); fake (d); XSync (d, False); });
+            std::this_thread::sleep_for (std::chrono::milliseconds (30));
+        };
+
+        step ([x, y] (Display* d) { XTestFakeMotionEvent (d, -1, x, y, CurrentTime); });
+        step ([] (Display* d) { XTestFakeButtonEvent (d, 1, True, CurrentTime); });
+        step ([] (Display* d) { XTestFakeButtonEvent (d, 1, False, CurrentTime); });
     }
 }
 
@@ -194,6 +198,7 @@ TEST_F (StrictHostThreads, ProgramChosenByTheHostReachesItsViewWithoutCallingBac
     for (const bool withEditor : { false, true })
     {
         SCOPED_TRACE (withEditor ? "editor open" : "editor closed");
+        during (withEditor ? "editor open" : "editor closed");
 
         if (withEditor && ! haveDisplay())
             GTEST_SKIP() << "the editor needs a display (xvfb-run -a)";
@@ -202,13 +207,16 @@ TEST_F (StrictHostThreads, ProgramChosenByTheHostReachesItsViewWithoutCallingBac
         auto& loop = runLoop();
 
         if (withEditor)
+        {
             ASSERT_TRUE (onUi ([&] { return instance.openEditor (loop, 0, 0); }));
+        }
 
         host->settle (200);
 
         for (int program = 1; program < instance.numPrograms(); ++program)
         {
             SCOPED_TRACE ("program " + std::to_string (program));
+            during (std::string (withEditor ? "editor open" : "editor closed") + ", program " + std::to_string (program));
             const auto before = stateOf (instance);
             const int restarts = instance.valueRestarts(), edits = instance.edits();
 
@@ -216,7 +224,7 @@ TEST_F (StrictHostThreads, ProgramChosenByTheHostReachesItsViewWithoutCallingBac
 
             ASSERT_TRUE (heardOfChange (instance, restarts, edits)) << "no restart and no edit reached the host";
             const auto state = stateOf (instance);
-            EXPECT_NE (state, before) << "the program was not made";
+            EXPECT_TRUE (state != before) << "the program was not made";
             EXPECT_EQ (differences (view (instance), valuesOf (state)), "");
             EXPECT_NEAR (view (instance)[instance.programId()], instance.programValue (program), 1.0e-9);
         }
@@ -233,7 +241,7 @@ TEST_F (StrictHostThreads, ProgramChosenInTheEditorReachesTheHost)
     auto& instance = load();
     auto& loop = runLoop();
     ASSERT_TRUE (onUi ([&] { return instance.openEditor (loop, 0, 0); }));
-        ASSERT_TRUE (waitFor ([&] { return onUi ([&] { return instance.coloursShown(); }) > 4; }, 5000))
+    ASSERT_TRUE (waitFor ([&] { return onUi ([&] { return instance.coloursShown(); }) > 4; }, 5000))
         << "the editor never painted";
 
     // The stepper's buttons on the design (1248 wide): previous, the box, next.
@@ -243,8 +251,9 @@ TEST_F (StrictHostThreads, ProgramChosenInTheEditorReachesTheHost)
     for (const auto& c : clicks)
     {
         SCOPED_TRACE ("to program " + std::to_string (c.program));
+        during ("to program " + std::to_string (c.program));
         const int restarts = instance.valueRestarts(), edits = instance.edits();
-        onUi ([&] { click (*host, c.x, buttonY); return 0; });
+        click (*host, c.x, buttonY);
 
         ASSERT_TRUE (waitFor ([&] { return std::abs (view (instance)[instance.programId()] - instance.programValue (c.program)) < 1.0e-9; }, 3000))
             << "the host's program parameter did not follow";
@@ -261,6 +270,7 @@ TEST_F (StrictHostThreads, ProgramChosenOnTheAudioThreadKeepsTheCycle)
     for (const bool withEditor : { false, true })
     {
         SCOPED_TRACE (withEditor ? "editor open" : "editor closed");
+        during (withEditor ? "editor open" : "editor closed");
 
         if (withEditor && ! haveDisplay())
             GTEST_SKIP() << "the editor needs a display (xvfb-run -a)";
@@ -269,7 +279,9 @@ TEST_F (StrictHostThreads, ProgramChosenOnTheAudioThreadKeepsTheCycle)
         auto& loop = runLoop();
 
         if (withEditor)
+        {
             ASSERT_TRUE (onUi ([&] { return instance.openEditor (loop, 0, 0); }));
+        }
 
         host->settle (200);
         play (instance, 40);   // the engine has been running for a while
@@ -291,7 +303,11 @@ TEST_F (StrictHostThreads, ProgramChosenOnTheAudioThreadKeepsTheCycle)
                 if (cycle == chosenAt)
                     instance.selectProgramFromAudioThread (program);
 
-                instance.process();
+                // Notes held across the change, as a player's would be.
+                if (cycle == 0 || cycle == cycles - 1)
+                    instance.process ({ { 48, cycle == 0 }, { 60, cycle == 0 }, { 67, cycle == 0 } });
+                else
+                    instance.process();
                 next += std::chrono::duration_cast<Clock::duration> (period);
                 behind += Clock::now() > next ? 1 : 0;
                 std::this_thread::sleep_until (next);
@@ -337,8 +353,10 @@ TEST_F (StrictHostThreads, AStateRestoredAfterAProgramWins)
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (std::string (c.withEditor ? "editor open" : "editor closed")
-                      + (c.programMadeFirst ? ", program made first" : ", program still waiting"));
+        const auto round = std::string (c.withEditor ? "editor open" : "editor closed")
+                         + (c.programMadeFirst ? ", program made first" : ", program still waiting");
+        SCOPED_TRACE (round);
+        during (round);
 
         if (c.withEditor && ! haveDisplay())
             GTEST_SKIP() << "the editor needs a display (xvfb-run -a)";
@@ -347,7 +365,9 @@ TEST_F (StrictHostThreads, AStateRestoredAfterAProgramWins)
         auto& loop = runLoop();
 
         if (c.withEditor)
+        {
             ASSERT_TRUE (onUi ([&] { return instance.openEditor (loop, 0, 0); }));
+        }
 
         const int restarts = instance.valueRestarts(), edits = instance.edits();
         onUi ([&] { instance.selectProgram (7); });
@@ -400,6 +420,7 @@ TEST_F (StrictHostThreads, PresetLoadedInsideTheHostsLockReturns)
     for (const bool withEditor : { false, true })
     {
         SCOPED_TRACE (withEditor ? "editor open" : "editor closed");
+        during (withEditor ? "editor open" : "editor closed");
 
         if (withEditor && ! haveDisplay())
             GTEST_SKIP() << "the editor needs a display (xvfb-run -a)";
@@ -408,7 +429,9 @@ TEST_F (StrictHostThreads, PresetLoadedInsideTheHostsLockReturns)
         auto& loop = runLoop();
 
         if (withEditor)
+        {
             ASSERT_TRUE (onUi ([&] { return instance.openEditor (loop, 0, 0); }));
+        }
 
         host->settle (100);
         const int restarts = instance.valueRestarts(), edits = instance.edits();
@@ -433,6 +456,7 @@ TEST_F (StrictHostThreads, AnEditorLivesOnWhenAnotherInstanceGoes)
     for (const bool sharedLoop : { true, false })
     {
         SCOPED_TRACE (sharedLoop ? "one run loop for both windows" : "a run loop for each window");
+        during (sharedLoop ? "one run loop for both windows" : "a run loop for each window");
         auto& first = load();
         auto& second = load();
         auto& firstLoop = runLoop();
