@@ -736,6 +736,9 @@ namespace quorveltest::strict
 
         host.ui.call ([&]
         {
+            // What the plug-in posts to the host from here on finds the instance gone.
+            *alive = false;
+
             if (componentPoint != nullptr && controllerPoint != nullptr)
             {
                 componentPoint->disconnect (controllerPoint);
@@ -758,9 +761,6 @@ namespace quorveltest::strict
             component = nullptr;
             controller = nullptr;
         });
-
-        // What the plug-in posted to the host before it went finds the instance gone.
-        host.ui.call ([&] { *alive = false; });
     }
 
     void Instance::readParameters()
