@@ -9,11 +9,12 @@ set -euo pipefail
 packages=(
     juce-modules-source pkg-config cmake ninja-build g++ binutils ccache
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth libxcomposite-dev
+    xvfb xauth libxcomposite-dev libxtst-dev
     fonts-dejavu-core fonts-droid-fallback
     patch ardour
 )
 
+# libxtst-dev: the strict host tests click the editor through the X server (XTest).
 # patch applies the project's mends to a copy of JUCE's VST3 client (cmake/PatchedVst3Client.cmake).
 # ardour: Debian's Ardour 7.3, a real host the host-level tests drive headless (ardour7-lua).
 
