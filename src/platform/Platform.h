@@ -30,4 +30,18 @@ namespace velvara::platform
     // `file` starts, or `file` itself when it is no link (or the chain loops). Replacing the link
     // itself would turn it into a plain file.
     juce::File followLinks (const juce::File& file);
+
+    // What tells a folder (or file) from another one later found at the same path, and its earlier
+    // state from a later one: the device and the file's number on it, and the time of its last
+    // change of any kind (entries, times, owner), which copying tools do not set back. Links are
+    // followed. All zero when the path cannot be read.
+    struct FileIdentity
+    {
+        std::uint64_t device = 0, node = 0;
+        std::int64_t changeTime = 0;
+
+        bool operator== (const FileIdentity&) const = default;
+    };
+
+    FileIdentity fileIdentity (const juce::File& file);
 }
