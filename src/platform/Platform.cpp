@@ -60,6 +60,9 @@ namespace velvara::platform
     {
         // The system gives up on chains longer than this too.
         constexpr int maxLinks = 40;
+
+       #if defined (_WIN32)
+        // Here the system itself resolves the whole chain for the framework.
         auto target = file;
 
         for (int i = 0; i < maxLinks && target.isSymbolicLink(); ++i)
@@ -73,6 +76,35 @@ namespace velvara::platform
         }
 
         return target.isSymbolicLink() ? file : target;
+       #else
+        namespace fs = std::filesystem;
+        fs::path path (file.getFullPathName().toStdString());
+        std::error_code error;
+
+        for (int i = 0; i < maxLinks; ++i)
+        {
+            if (! fs::is_symlink (fs::symlink_status (path, error)))
+                return i == 0 ? file : juce::File (juce::String (path.string()));
+
+            const auto text = fs::read_symlink (path, error);
+
+            if (error)
+                return file;
+
+            // A relative target starts from the folder the link really lies in, and its ".."
+            // leaves that folder, not the last folder of the path that led there (which may be a
+            // link to somewhere else). The file's own name may be another link: the next round.
+            const auto joined = text.is_absolute() ? text : path.parent_path() / text;
+            const auto folder = fs::canonical (joined.parent_path(), error);
+
+            if (error)
+                return file;
+
+            path = folder / joined.filename();
+        }
+
+        return file;
+       #endif
     }
 
     FileIdentity fileIdentity (const juce::File& file)

@@ -27,8 +27,9 @@ namespace velvara::platform
     bool samePath (const juce::String& a, const juce::String& b, PathCase rule = pathCase());
 
     // The file that writing to `file` should replace: the end of the chain of symbolic links that
-    // `file` starts, or `file` itself when it is no link (or the chain loops). Replacing the link
-    // itself would turn it into a plain file.
+    // `file` starts, or `file` itself when it is no link (or the chain loops, or leads into a
+    // folder that does not exist). Replacing the link itself would turn it into a plain file.
+    // Each link is read from where it really lies, as the system reads it.
     juce::File followLinks (const juce::File& file);
 
     // What tells a folder (or file) from another one later found at the same path, and its earlier

@@ -314,6 +314,52 @@ INSTANTIATE_TEST_SUITE_P (Links, PresetSavingOverALink, ::testing::Values (
     PresetLinkCase { "Pad.vlpreset", "Chain.vlpreset", "elsewhere/Real.vlpreset", false },      // a link to a link
     PresetLinkCase { "Pad.vlpreset", "elsewhere/New.vlpreset", "elsewhere/New.vlpreset", false }));  // to a file not yet there
 
+// The preset folder is a link into a synced folder, and a preset in it a relative link to a file
+// beside that folder. Its "..", as the system reads it, leaves the synced folder; a folder of the
+// same name beside the link (where the link's path would lead) is passed by.
+class PresetSavingInALinkedFolder : public ::testing::TestWithParam<bool> {};
+
+TEST_P (PresetSavingInALinkedFolder, WritesTheFileTheListLoads)
+{
+    const bool besideTheLink = GetParam();
+    OpenEditor e;
+    const auto root = e.presets.folder;
+    root.getChildFile ("sync/Presets/Velvara").createDirectory();
+    root.getChildFile ("sync/Presets/Shared").createDirectory();
+    root.getChildFile ("Documents/Presets").createDirectory();
+    const auto shared = root.getChildFile ("sync/Presets/Shared/Pad.vlpreset");
+    writeText (shared, "old");
+
+    const auto folder = root.getChildFile ("Documents/Presets/Velvara");
+    ASSERT_EQ (::symlink ("../../sync/Presets/Velvara", folder.getFullPathName().toRawUTF8()), 0);
+    const auto link = folder.getChildFile ("Pad.vlpreset");
+    ASSERT_EQ (::symlink ("../Shared/Pad.vlpreset", link.getFullPathName().toRawUTF8()), 0);
+
+    const auto beside = root.getChildFile ("Documents/Presets/Shared");
+    if (besideTheLink)
+        beside.createDirectory();
+
+    e.editor->presetFolder = folder;
+    e.processor.setCurrentProgram (6);
+    e.processor.randomise ({ true, true, true, true, true, false, false });
+    const auto saved = e.processor.buildState();
+
+    e.editor->writePresetFile (link);
+    EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
+    EXPECT_TRUE (shared.loadFileAsString().startsWith ("<?xml"));
+    EXPECT_EQ (link.getNativeLinkedTarget(), "../Shared/Pad.vlpreset");
+    EXPECT_TRUE (beside.findChildFiles (juce::File::findFilesAndDirectories, true).isEmpty());
+
+    e.processor.setCurrentProgram (0);
+    ASSERT_EQ (e.editor->userPresetFiles.size(), 1);
+    e.editor->presetBox.setSelectedId (1001, juce::sendNotificationSync);
+    EXPECT_TRUE (sameState (e.processor.buildState(), saved));
+    EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
+}
+
+INSTANTIATE_TEST_SUITE_P (Links, PresetSavingInALinkedFolder, ::testing::Bool(),
+                          [] (const auto& test) { return test.param ? "with_a_folder_beside_the_link" : "alone"; });
+
 TEST (PresetFiles, AnAnswerArrivingAfterTheEditorClosedWritesNothing)
 {
     OpenEditor e;
