@@ -56,6 +56,17 @@ namespace velvara::platform
         return rule == PathCase::ignored ? a.equalsIgnoreCase (b) : a == b;
     }
 
+    bool existsAsAnything (const juce::File& file)
+    {
+        const auto path = file.getFullPathName();
+
+        if (path.isEmpty())
+            return false;
+
+        std::error_code error;
+        return std::filesystem::exists (std::filesystem::symlink_status (std::filesystem::path (path.toStdString()), error));
+    }
+
     juce::File followLinks (const juce::File& file)
     {
         // The system gives up on chains longer than this too.

@@ -26,6 +26,10 @@ namespace velvara::platform
     // Whether two full paths name the same file under the given rule.
     bool samePath (const juce::String& a, const juce::String& b, PathCase rule = pathCase());
 
+    // Whether anything at all is at the path: a file, a folder, a pipe, or a link even when it
+    // leads nowhere.
+    bool existsAsAnything (const juce::File& file);
+
     // The file that writing to `file` should replace: the end of the chain of symbolic links that
     // `file` starts, or `file` itself when it is no link (or the chain loops, or leads into a
     // folder that does not exist). Replacing the link itself would turn it into a plain file.

@@ -1,6 +1,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "editor/HeaderFixture.h"
 #include "processor/FactoryPrograms.h"
 
@@ -359,6 +361,92 @@ TEST_P (PresetSavingInALinkedFolder, WritesTheFileTheListLoads)
 
 INSTANTIATE_TEST_SUITE_P (Links, PresetSavingInALinkedFolder, ::testing::Bool(),
                           [] (const auto& test) { return test.param ? "with_a_folder_beside_the_link" : "alone"; });
+
+namespace
+{
+    // Everything in the folder and below it, links unfollowed: path, kind and a link's target.
+    std::vector<std::string> diskEntries (const juce::File& folder)
+    {
+        namespace fs = std::filesystem;
+        const fs::path root (folder.getFullPathName().toStdString());
+        std::vector<std::string> entries;
+
+        for (const auto& entry : fs::recursive_directory_iterator (root))
+        {
+            const auto status = entry.symlink_status();
+            auto text = entry.path().lexically_relative (root).string() + " " + std::to_string ((int) status.type());
+
+            if (fs::is_symlink (status))
+                text += " -> " + fs::read_symlink (entry.path()).string();
+
+            entries.push_back (text);
+        }
+
+        std::sort (entries.begin(), entries.end());
+        return entries;
+    }
+}
+
+struct PresetRefusalCase
+{
+    const char* what;
+    std::function<void (const juce::File& folder)> make;    // puts something at folder/Pad.vlpreset
+};
+
+void PrintTo (const PresetRefusalCase& c, std::ostream* os)    { *os << c.what; }
+
+class PresetSavingOverNoFile : public ::testing::TestWithParam<PresetRefusalCase> {};
+
+// Only a regular file (or a chain of links ending in one, or in nothing) is replaced by a save.
+TEST_P (PresetSavingOverNoFile, IsRefusedAndChangesNothing)
+{
+    OpenEditor e;
+    GetParam().make (e.presets.folder);
+    const auto before = diskEntries (e.presets.folder);
+
+    e.editor->writePresetFile (e.presets.file ("Pad.vlpreset"));
+
+    EXPECT_EQ (e.warnings, juce::StringArray ("Could not save Pad.vlpreset"));
+    EXPECT_EQ (diskEntries (e.presets.folder), before);
+}
+
+namespace
+{
+    void makeLink (const char* target, const juce::File& link)
+    {
+        ASSERT_EQ (::symlink (target, link.getFullPathName().toRawUTF8()), 0) << link.getFullPathName();
+    }
+
+    void makePipe (const juce::File& file)
+    {
+        ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0644), 0) << file.getFullPathName();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Targets, PresetSavingOverNoFile, ::testing::Values (
+    PresetRefusalCase { "folder", [] (const juce::File& f) { f.getChildFile ("Pad.vlpreset").createDirectory(); } },
+    PresetRefusalCase { "link_to_a_folder", [] (const juce::File& f)
+                        {
+                            f.getChildFile ("Folder").createDirectory();
+                            makeLink ("Folder", f.getChildFile ("Pad.vlpreset"));
+                        } },
+    PresetRefusalCase { "pipe", [] (const juce::File& f) { makePipe (f.getChildFile ("Pad.vlpreset")); } },
+    PresetRefusalCase { "link_to_a_pipe", [] (const juce::File& f)
+                        {
+                            makePipe (f.getChildFile ("pipe"));
+                            makeLink ("pipe", f.getChildFile ("Pad.vlpreset"));
+                        } },
+    PresetRefusalCase { "loop_of_links", [] (const juce::File& f)
+                        {
+                            makeLink ("Other.vlpreset", f.getChildFile ("Pad.vlpreset"));
+                            makeLink ("Pad.vlpreset", f.getChildFile ("Other.vlpreset"));
+                        } },
+    PresetRefusalCase { "link_through_a_missing_folder", [] (const juce::File& f)
+                        {
+                            writeText (f.getChildFile ("Real.vlpreset"), "old");
+                            makeLink ("missing/../Real.vlpreset", f.getChildFile ("Pad.vlpreset"));
+                        } }),
+    [] (const auto& test) { return std::string (test.param.what); });
 
 TEST (PresetFiles, AnAnswerArrivingAfterTheEditorClosedWritesNothing)
 {
