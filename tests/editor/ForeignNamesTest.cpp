@@ -19,7 +19,7 @@ namespace
         int count = 0;
 
         for (const auto& glyph : glyphs)
-            count += glyph.font.getTypefaceName().endsWith ("with system faces") ? 1 : 0;
+            count += glyph.font.getTypefaceName().contains (" with system faces") ? 1 : 0;
 
         return count;
     }
