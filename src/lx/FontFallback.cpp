@@ -1,4 +1,5 @@
 #include "lx/FontFallback.h"
+#include "lx/FamilyCharacters.h"
 
 #include <map>
 #include <memory>
@@ -95,12 +96,13 @@ namespace lx
         }
 
         // The system faces in their order, each opened when a character first needs it, and which
-        // of them draws a character.
+        // of them draws a character. A face the system's font service says lacks the character is
+        // not asked.
         class SystemFaces
         {
         public:
             explicit SystemFaces (const juce::StringArray& familiesToTry)
-                : families (familiesToTry)
+                : families (familiesToTry), characters (families)
             {
             }
 
@@ -112,8 +114,9 @@ namespace lx
                 if (isNew && isAssigned (character))
                 {
                     for (int i = 0; i < families.size() && entry->second < 0; ++i)
-                        if (auto* coverage = coverageOf (i); coverage != nullptr && coverage->draws (character))
-                            entry->second = i;
+                        if (characters.mayMap (i, character))
+                            if (auto* coverage = coverageOf (i); coverage != nullptr && coverage->draws (character))
+                                entry->second = i;
                 }
 
                 return entry->second;
@@ -142,6 +145,7 @@ namespace lx
             }
 
             const juce::StringArray families;
+            const FamilyCharacters characters;
             std::vector<juce::Typeface::Ptr> faces = std::vector<juce::Typeface::Ptr> ((size_t) families.size());
             std::vector<std::unique_ptr<Coverage>> coverages = std::vector<std::unique_ptr<Coverage>> ((size_t) families.size());
             std::unordered_map<juce::juce_wchar, int> chosen;
