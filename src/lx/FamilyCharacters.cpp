@@ -50,22 +50,32 @@ namespace lx
             const Held<IDWriteFontCollection> collection (collectionObject);
 
             for (int i = 0; i < families.size(); ++i)
+                fonts[(size_t) i].reset (findFont (*collection, families[i]));
+        }
+
+        static IDWriteFont* findFont (IDWriteFontCollection& collection, const juce::String& name)
+        {
+            UINT32 index = 0;
+            BOOL exists = FALSE;
+            IDWriteFontFamily* family = nullptr;
+            IDWriteFont* font = nullptr;
+
+            if (SUCCEEDED (collection.FindFamilyName (name.toWideCharPointer(), &index, &exists)) && exists
+                && SUCCEEDED (collection.GetFontFamily (index, &family)))
             {
-                UINT32 index = 0;
-                BOOL exists = FALSE;
-                IDWriteFontFamily* family = nullptr;
-                IDWriteFont* font = nullptr;
-
-                if (FAILED (collection->FindFamilyName (families[i].toWideCharPointer(), &index, &exists)) || ! exists
-                    || FAILED (collection->GetFontFamily (index, &family)))
-                    continue;
-
                 const Held<IDWriteFontFamily> heldFamily (family);
 
                 if (SUCCEEDED (family->GetFirstMatchingFont (DWRITE_FONT_WEIGHT_NORMAL, DWRITE_FONT_STRETCH_NORMAL,
                                                              DWRITE_FONT_STYLE_NORMAL, &font)))
-                    fonts[(size_t) i].reset (font);
+                    return font;
             }
+
+            return nullptr;
+        }
+
+        bool knows (int family) const
+        {
+            return fonts[(size_t) family] != nullptr;
         }
 
         bool mayMap (int family, juce::juce_wchar character) const
@@ -131,6 +141,11 @@ namespace lx
                     FcCharSetDestroy (set);
         }
 
+        bool knows (int family) const
+        {
+            return sets[(size_t) family] != nullptr;
+        }
+
         bool mayMap (int family, juce::juce_wchar character) const
         {
             const auto* set = sets[(size_t) family];
@@ -145,6 +160,7 @@ namespace lx
     struct FamilyCharacters::Maps
     {
         explicit Maps (const juce::StringArray&) {}
+        bool knows (int) const                        { return false; }
         bool mayMap (int, juce::juce_wchar) const    { return true; }
     };
    #endif
@@ -155,6 +171,11 @@ namespace lx
     }
 
     FamilyCharacters::~FamilyCharacters() = default;
+
+    bool FamilyCharacters::knows (int family) const
+    {
+        return maps->knows (family);
+    }
 
     bool FamilyCharacters::mayMap (int family, juce::juce_wchar character) const
     {

@@ -16,7 +16,10 @@ namespace lx
         explicit FamilyCharacters (const juce::StringArray& families);
         ~FamilyCharacters();
 
-        // False only when the family (its index in the list) is known to map no glyph to the character.
+        // Whether the service knows the family (its index in the list).
+        bool knows (int family) const;
+
+        // False only when the family is known to map no glyph to the character.
         bool mayMap (int family, juce::juce_wchar character) const;
 
     private:

@@ -17,13 +17,15 @@ namespace
 
 // What the system's font service says about a family agrees with what its face draws: a face that
 // draws a character is never passed over, most faces that lack one are never opened to find out,
-// and for a code no face maps, none is.
+// and for a code no face maps, no face the service knows is. The first families, the broad ones
+// tried first, are known.
 TEST (FamilyCharacters, PassOverOnlyFacesThatLackTheCharacter)
 {
     const auto families = lx::FallbackFaces::installedFamilies();
     ASSERT_FALSE (families.isEmpty());
 
     const lx::FamilyCharacters characters (families);
+    EXPECT_TRUE (characters.knows (0)) << families[0];
     int passedOver = 0, lacking = 0;
 
     for (int i = 0; i < families.size(); ++i)
@@ -36,7 +38,7 @@ TEST (FamilyCharacters, PassOverOnlyFacesThatLackTheCharacter)
             {
                 EXPECT_TRUE (characters.mayMap (i, c)) << families[i] << " draws U+" << juce::String::toHexString ((int) c);
             }
-            else
+            else if (characters.knows (i))
             {
                 ++lacking;
                 passedOver += characters.mayMap (i, c) ? 0 : 1;
@@ -44,7 +46,7 @@ TEST (FamilyCharacters, PassOverOnlyFacesThatLackTheCharacter)
         }
 
         for (auto c : unassigned)
-            EXPECT_FALSE (characters.mayMap (i, c)) << families[i] << " U+" << juce::String::toHexString ((int) c);
+            EXPECT_NE (characters.mayMap (i, c), characters.knows (i)) << families[i] << " U+" << juce::String::toHexString ((int) c);
     }
 
     EXPECT_GT (lacking, 0);
@@ -55,6 +57,7 @@ TEST (FamilyCharacters, PassOverOnlyFacesThatLackTheCharacter)
 TEST (FamilyCharacters, AnUnknownFamilyMayMapAnything)
 {
     const lx::FamilyCharacters characters ({ "No Such Family Anywhere" });
+    EXPECT_FALSE (characters.knows (0));
 
     for (auto c : samples)
         EXPECT_TRUE (characters.mayMap (0, c));
