@@ -112,6 +112,18 @@ namespace
         template <typename F>
         auto onUi (F&& f)   { return host->ui.call (std::forward<F> (f)); }
 
+        // An instance, with its editor open on a run loop of its own when asked; null when the
+        // editor did not open.
+        Instance* loadWith (bool editorOpen)
+        {
+            auto& instance = load();
+
+            if (editorOpen && ! onUi ([&, &loop = runLoop()] { return instance.openEditor (loop, 0, 0); }))
+                return nullptr;
+
+            return &instance;
+        }
+
         Values view (Instance& i)                 { return onUi ([&] { return i.hostView(); }); }
         std::vector<char> stateOf (Instance& i)   { return onUi ([&] { return i.componentState(); }); }
 
@@ -203,13 +215,9 @@ TEST_F (StrictHostThreads, ProgramChosenByTheHostReachesItsViewWithoutCallingBac
         if (withEditor && ! haveDisplay())
             GTEST_SKIP() << "the editor needs a display (xvfb-run -a)";
 
-        auto& instance = load();
-        auto& loop = runLoop();
-
-        if (withEditor)
-        {
-            ASSERT_TRUE (onUi ([&] { return instance.openEditor (loop, 0, 0); }));
-        }
+        auto* opened = loadWith (withEditor);
+        ASSERT_NE (opened, nullptr) << "the editor did not open";
+        auto& instance = *opened;
 
         host->settle (200);
 
@@ -275,13 +283,9 @@ TEST_F (StrictHostThreads, ProgramChosenOnTheAudioThreadKeepsTheCycle)
         if (withEditor && ! haveDisplay())
             GTEST_SKIP() << "the editor needs a display (xvfb-run -a)";
 
-        auto& instance = load();
-        auto& loop = runLoop();
-
-        if (withEditor)
-        {
-            ASSERT_TRUE (onUi ([&] { return instance.openEditor (loop, 0, 0); }));
-        }
+        auto* opened = loadWith (withEditor);
+        ASSERT_NE (opened, nullptr) << "the editor did not open";
+        auto& instance = *opened;
 
         host->settle (200);
         play (instance, 40);   // the engine has been running for a while
@@ -361,13 +365,9 @@ TEST_F (StrictHostThreads, AStateRestoredAfterAProgramWins)
         if (c.withEditor && ! haveDisplay())
             GTEST_SKIP() << "the editor needs a display (xvfb-run -a)";
 
-        auto& instance = load();
-        auto& loop = runLoop();
-
-        if (c.withEditor)
-        {
-            ASSERT_TRUE (onUi ([&] { return instance.openEditor (loop, 0, 0); }));
-        }
+        auto* opened = loadWith (c.withEditor);
+        ASSERT_NE (opened, nullptr) << "the editor did not open";
+        auto& instance = *opened;
 
         const int restarts = instance.valueRestarts(), edits = instance.edits();
         onUi ([&] { instance.selectProgram (7); });
@@ -425,13 +425,9 @@ TEST_F (StrictHostThreads, PresetLoadedInsideTheHostsLockReturns)
         if (withEditor && ! haveDisplay())
             GTEST_SKIP() << "the editor needs a display (xvfb-run -a)";
 
-        auto& instance = load();
-        auto& loop = runLoop();
-
-        if (withEditor)
-        {
-            ASSERT_TRUE (onUi ([&] { return instance.openEditor (loop, 0, 0); }));
-        }
+        auto* opened = loadWith (withEditor);
+        ASSERT_NE (opened, nullptr) << "the editor did not open";
+        auto& instance = *opened;
 
         host->settle (100);
         const int restarts = instance.valueRestarts(), edits = instance.edits();

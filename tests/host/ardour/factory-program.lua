@@ -4,9 +4,7 @@
 local Q = dofile (debug.getinfo (1, "S").source:match ("^@(.*/)") .. "quorvel.lua")
 local a = Q.arguments ()
 
-Q.start_engine ()
-local session = Q.new_session (a.folder, "program")
-local proc, plug = Q.instrument (session)
+local session, proc, plug = Q.new_session (a.folder, "program")
 
 Q.load_program (plug, a.uid, tonumber (a.program))
 print ("shown", tostring (Q.wait_for (proc, plug, a.label, tonumber (a.value), 5000)))

@@ -6,9 +6,7 @@
 local Q = dofile (debug.getinfo (1, "S").source:match ("^@(.*/)") .. "quorvel.lua")
 local a = Q.arguments ()
 
-Q.start_engine ()
-local session = Q.new_session (a.folder, "midi")
-local proc, plug = Q.instrument (session)
+local session, proc, plug = Q.new_session (a.folder, "midi")
 local track = session:route_by_name ("Instrument"):to_track ():to_midi_track ()
 
 Q.load_program (plug, a.uid, tonumber (a.program))

@@ -7,13 +7,9 @@
 local Q = dofile (debug.getinfo (1, "S").source:match ("^@(.*/)") .. "quorvel.lua")
 local a = Q.arguments ()
 
-Q.start_engine ()
-local session = Q.new_session (a.folder, "restore")
-local proc, plug = Q.instrument (session)
+local session, proc, plug = Q.new_session (a.folder, "restore")
 
-Q.set (proc, plug, a.edit, tonumber (a.to))
-print ("edited", tostring (Q.wait_for (proc, plug, a.edit, tonumber (a.to), 5000)))
-Q.sleep_ms (200)
+Q.edit (proc, plug, a.edit, tonumber (a.to))
 local state = plug:save_preset ("Project")
 assert (state and state.uri ~= "", "save_preset failed")
 Q.print_values ("saved", proc, plug)

@@ -31,7 +31,10 @@ function Q.instrument (session)
     return proc, proc:to_insert ():plugin (0)
 end
 
+-- The engine started and a new session holding the instrument's track: the session, the insert
+-- and the plug-in.
 function Q.new_session (folder, name)
+    Q.start_engine ()
     local session = create_session (folder, name, 48000)
     assert (session, "no session")
     local tracks = session:new_midi_track (ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
@@ -40,7 +43,15 @@ function Q.new_session (folder, name)
                                            nil, nil, 1, "Instrument", ARDOUR.PresentationInfo.max_order,
                                            ARDOUR.TrackMode.Normal, true, false)
     assert (tracks:size () == 1, "no track")
-    return session
+    return session, Q.instrument (session)
+end
+
+-- Edits a value as a user would in Ardour, and waits until the instrument holds it (a few process
+-- cycles); prints whether Ardour showed it.
+function Q.edit (proc, plug, label, value)
+    Q.set (proc, plug, label, value)
+    print ("edited", tostring (Q.wait_for (proc, plug, label, value, 5000)))
+    Q.sleep_ms (200)
 end
 
 function Q.index_of (plug, label)

@@ -4,14 +4,10 @@
 local Q = dofile (debug.getinfo (1, "S").source:match ("^@(.*/)") .. "quorvel.lua")
 local a = Q.arguments ()
 
-Q.start_engine ()
-local session = Q.new_session (a.folder, "reopen")
-local proc, plug = Q.instrument (session)
+local session, proc, plug = Q.new_session (a.folder, "reopen")
 
 Q.load_program (plug, a.uid, tonumber (a.program))
 print ("shown", tostring (Q.wait_for (proc, plug, a.label, tonumber (a.value), 5000)))
-Q.set (proc, plug, a.edit, tonumber (a.to))
-print ("edited", tostring (Q.wait_for (proc, plug, a.edit, tonumber (a.to), 5000)))
-Q.sleep_ms (200)   -- a few process cycles, so the instrument holds the edit
+Q.edit (proc, plug, a.edit, tonumber (a.to))
 Q.print_values ("saved", proc, plug)
 assert (session:save_state ("", false, false, false, false, false) == 0, "save failed")

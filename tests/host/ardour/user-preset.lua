@@ -4,13 +4,9 @@
 local Q = dofile (debug.getinfo (1, "S").source:match ("^@(.*/)") .. "quorvel.lua")
 local a = Q.arguments ()
 
-Q.start_engine ()
-local session = Q.new_session (a.folder, "preset")
-local proc, plug = Q.instrument (session)
+local session, proc, plug = Q.new_session (a.folder, "preset")
 
-Q.set (proc, plug, a.edit, tonumber (a.to))
-print ("edited", tostring (Q.wait_for (proc, plug, a.edit, tonumber (a.to), 5000)))
-Q.sleep_ms (200)
+Q.edit (proc, plug, a.edit, tonumber (a.to))
 local record = plug:save_preset ("Saved edit")
 assert (record and record.uri ~= "", "save_preset failed")
 Q.print_values ("saved", proc, plug)
