@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <ctime>
 #include <emmintrin.h>
-#include <map>
-#include <utility>
 #include <vector>
 
 #include "engine/GrainPool.h"
@@ -83,32 +81,6 @@ namespace
         clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
         return (double) t.tv_sec + 1.0e-9 * (double) t.tv_nsec;
     }
-
-    // The pool's processor time per chunk for each pair of arguments, for the bound measured next
-    // to report against: the mean over the runs with the largest iteration count, which are the
-    // timed run of every repetition (the shorter ones only found that count).
-    struct PoolTime
-    {
-        benchmark::IterationCount iterations = 0;
-        double seconds = 0.0;
-        int runs = 0;
-
-        void add (benchmark::IterationCount n, double s)
-        {
-            if (n > iterations)
-                *this = { n, 0.0, 0 };
-
-            if (n == iterations)
-            {
-                seconds += s;
-                ++runs;
-            }
-        }
-
-        double perChunk() const   { return seconds / ((double) iterations * runs); }
-    };
-
-    std::map<std::pair<std::int64_t, std::int64_t>, PoolTime> poolTimes;
 
     //==============================================================================
     // The least work any renderer of these grains must do, four samples at a time in SSE2 as the
@@ -298,7 +270,6 @@ static void BM_GrainPoolFull (benchmark::State& state)
     FullPool full ((int) state.range (1), (float) state.range (0) / 100.0f);
     juce::Random random (7);
     float left[chunk] {}, right[chunk] {};
-    const auto started = threadSeconds();
 
     for (auto _ : state)
     {
@@ -310,14 +281,16 @@ static void BM_GrainPoolFull (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 
-    poolTimes[{ state.range (0), state.range (1) }].add (state.iterations(), threadSeconds() - started);
     countGrainSamples (state);
 }
+BENCHMARK (BM_GrainPoolFull)->Args ({ 0, 480000 })->Args ({ 100, 480000 })->Args ({ 0, 8000 })->Args ({ 100, 8000 });
 
-// What the pool cannot beat (see Bound), with the same arguments; measured right after the pool,
-// it reports the pool's speed as a share of its own (poolShare: bound time / pool time) and the
-// pool's time per chunk (poolNs). Its first chunk must equal the pool's: the same grains, the same
-// sample, the same sums.
+// The pool against what it cannot beat (see Bound), with the same arguments and the same sample:
+// they take turns of 128 chunks, each timed on this thread's processor clock, so that both meet the
+// machine in the same state however busy it is. An iteration is a chunk of each: the time is the
+// bound's per chunk (the CPU column both together), poolNs the pool's per chunk and poolShare the
+// pool's speed as a share of the bound's (bound time / pool time). The bound's first chunk must
+// equal the pool's: the same grains, the same sample, the same sums.
 static void BM_GrainPoolBound (benchmark::State& state)
 {
     FullPool full ((int) state.range (1), (float) state.range (0) / 100.0f);
@@ -348,39 +321,49 @@ static void BM_GrainPoolBound (benchmark::State& state)
         }
     }
 
+    constexpr benchmark::IterationCount turn = 128;
+    juce::Random random (7);
     float left[chunk] {}, right[chunk] {};
-    const auto started = threadSeconds();
+    double poolSeconds = 0.0, boundSeconds = 0.0;
+
+    const auto renderTurn = [&] (benchmark::IterationCount chunks, auto&& renderChunk)
+    {
+        const auto started = threadSeconds();
+
+        for (benchmark::IterationCount i = 0; i < chunks; ++i)
+        {
+            std::fill (std::begin (left), std::end (left), 0.0f);
+            std::fill (std::begin (right), std::end (right), 0.0f);
+            renderChunk();
+            benchmark::DoNotOptimize (left);
+            benchmark::DoNotOptimize (right);
+            benchmark::ClobberMemory();
+        }
+
+        return threadSeconds() - started;
+    };
+
+    // An iteration is a chunk of each; a turn's time goes to its first iteration.
+    benchmark::IterationCount iteration = 0, nextTurn = 0;
 
     for (auto _ : state)
     {
-        std::fill (std::begin (left), std::end (left), 0.0f);
-        std::fill (std::begin (right), std::end (right), 0.0f);
-        bound.render (left, right);
-        benchmark::DoNotOptimize (left);
-        benchmark::DoNotOptimize (right);
-        benchmark::ClobberMemory();
+        double seconds = 0.0;
+
+        if (iteration++ == nextTurn)
+        {
+            const auto chunks = std::min (turn, state.max_iterations - nextTurn);
+            poolSeconds += renderTurn (chunks, [&] { full.pool.render (full.sample, full.params, 60, rate, left, right, chunk, random); });
+            seconds = renderTurn (chunks, [&] { bound.render (left, right); });
+            boundSeconds += seconds;
+            nextTurn += chunks;
+        }
+
+        state.SetIterationTime (seconds);
     }
 
-    const auto perChunk = (threadSeconds() - started) / (double) state.iterations();
-    const auto pool = poolTimes.find ({ state.range (0), state.range (1) });
-
-    if (pool != poolTimes.end())
-    {
-        state.counters["poolShare"] = perChunk / pool->second.perChunk();
-        state.counters["poolNs"] = 1.0e9 * pool->second.perChunk();
-    }
-
-    countGrainSamples (state);
+    state.counters["poolNs"] = 1.0e9 * poolSeconds / (double) state.iterations();
+    state.counters["poolShare"] = boundSeconds / poolSeconds;
 }
-
-// Each case's pool and bound registered together, so that they run one after the other.
-static const bool grainPoolBenchmarks = []
-{
-    for (const auto& [window, frames] : { std::pair<int, int> { 0, 480000 }, { 100, 480000 }, { 0, 8000 }, { 100, 8000 } })
-    {
-        benchmark::RegisterBenchmark ("BM_GrainPoolFull", BM_GrainPoolFull)->Args ({ window, frames });
-        benchmark::RegisterBenchmark ("BM_GrainPoolBound", BM_GrainPoolBound)->Args ({ window, frames });
-    }
-
-    return true;
-}();
+BENCHMARK (BM_GrainPoolBound)->Args ({ 0, 480000 })->Args ({ 100, 480000 })->Args ({ 0, 8000 })->Args ({ 100, 8000 })
+    ->UseManualTime();
