@@ -120,37 +120,59 @@ namespace velvara
         // of an edge), where every sample finds its own place.
         enum class WindowSpan { flat, edge, bend };
 
-        // The window of one grain over one run. The edges reach the top of the table at
-        // age = taper x length, measured from either end.
-        struct GrainWindow
+        // The window of the grains of one length, as each sample finds it. The edges reach the top of
+        // the table at age = taper x length, measured from either end.
+        struct WindowShape
         {
             int length;
-            double scale;   // table steps per sample: windowSteps / (taper x length), +inf for no taper
+            float scale;   // table steps per sample: windowSteps / (taper x length), +inf for no taper
 
             // The table position at an age, held at the top over the flat part; a NaN lands there too.
             // Ages and lengths count exactly in float up to 2^24 samples (almost six minutes at 48 kHz).
             float position (int age) const noexcept
             {
                 const float a = (float) age;
-                const float x = std::min (a, (float) length - a) * (float) scale;
+                const float x = std::min (a, (float) length - a) * scale;
                 return x < (float) windowSteps ? x : (float) windowSteps;
             }
 
             float at (int age) const noexcept   { return windowAt (position (age)); }
+        };
+
+        // The window of the grains of one length over their runs in a chunk, with what every run
+        // along an edge needs worked out once for them all.
+        struct GrainWindow
+        {
+            WindowShape shape;
+            double scale;
+            double fixedScale;                        // scale in 32.32 fixed point
+            bool steady;                              // steps far above their rounding, and far inside
+                                                      // the range of the fixed point (a NaN fails)
+            std::int64_t risingStep = 0, fallingStep = 0;
+
+            GrainWindow (int length, double stepsPerSample) noexcept
+                : shape { length, (float) stepsPerSample }, scale (stepsPerSample),
+                  fixedScale (stepsPerSample * 4294967296.0), steady (stepsPerSample > 1.0e-6 && stepsPerSample < 1.0e6)
+            {
+                if (steady)
+                {
+                    risingStep = roundedToInt64 (fixedScale);
+                    fallingStep = roundedToInt64 (-fixedScale);
+                }
+            }
 
             // Classifies the run of `count` samples from `firstAge`; for an edge, also gives the table
             // position of its first sample and the step per sample, in 32.32 fixed point. The smallest
             // distance from either end decides flatness, since the scaling is monotonic.
             WindowSpan span (int firstAge, int count, std::int64_t& first, std::int64_t& step) const noexcept
             {
+                const int length = shape.length;
                 const int lastAge = firstAge + count - 1;
 
-                if ((float) std::min (firstAge, length - lastAge) * (float) scale >= (float) windowSteps)
+                if ((float) std::min (firstAge, length - lastAge) * shape.scale >= (float) windowSteps)
                     return WindowSpan::flat;
 
-                // Steps far above their rounding, and far inside the range of the fixed point (a NaN
-                // fails here too).
-                if (! (scale > 1.0e-6 && scale < 1.0e6))
+                if (! steady)
                     return WindowSpan::bend;
 
                 const bool rising = lastAge <= length - lastAge;
@@ -163,11 +185,25 @@ namespace velvara
                 if ((double) nearest * scale > (double) windowSteps)
                     return WindowSpan::bend;
 
-                const auto fixedScale = scale * 4294967296.0;
                 first = (std::int64_t) ((double) (rising ? firstAge : length - firstAge) * fixedScale);
-                step = roundedToInt64 (rising ? fixedScale : -fixedScale);
+                step = rising ? risingStep : fallingStep;
                 return WindowSpan::edge;
             }
+        };
+
+        // One grain's share of a chunk, planned for every grain before any reads the sample: a run's
+        // reads then wait only for loading its plan, not for the arithmetic that made it, and the
+        // plans of many grains are made side by side.
+        struct Run
+        {
+            int begin, count, age;                  // where it starts in the chunk, its samples, the grain's age
+            bool inside;                            // neither wraps nor comes within a frame of either end
+            WindowSpan span;                        // inside only
+            float gainLeft, gainRight;              // the overlap normalisation folded in
+            WindowShape window;
+            std::int64_t first, step;               // inside: read position and step, 32.32
+            std::int64_t windowFirst, windowStep;   // inside, along an edge: table position and step, 32.32
+            double start, speed;                    // otherwise: the unwrapped position and the speed
         };
 
        #if VELVARA_GRAIN_SSE2
@@ -224,17 +260,18 @@ namespace velvara
         // The whole groups of four of a run (see addRun), every vector built in registers. Lane l
         // holds sample l of each group, doing exactly the scalar arithmetic. Returns the samples done.
         template <WindowSpan span>
-        forcedinline int addFours (const float* c0, const float* c1, float* left, float* right, int count,
-                                   std::int64_t first, std::int64_t step, const GrainWindow& window, int firstAge,
-                                   std::int64_t windowFirst, std::int64_t windowStep, float gainLeft, float gainRight) noexcept
+        forcedinline int addFours (const float* c0, const float* c1, float* left, float* right, const Run& run) noexcept
         {
+            const int firstAge = run.age;
+            const auto& window = run.window;
+            const int count = run.count;
             const int fours = count & ~3;
-            FixedLanes reads (first, step), windowReads (windowFirst, windowStep);
+            FixedLanes reads (run.first, run.step), windowReads (run.windowFirst, run.windowStep);
             auto age = _mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (firstAge), _mm_set_epi32 (3, 2, 1, 0)));
             const auto length = _mm_set1_ps ((float) window.length);
-            const auto scale = _mm_set1_ps ((float) window.scale);
-            const auto gl = _mm_set1_ps (gainLeft);
-            const auto gr = _mm_set1_ps (gainRight);
+            const auto scale = _mm_set1_ps (window.scale);
+            const auto gl = _mm_set1_ps (run.gainLeft);
+            const auto gr = _mm_set1_ps (run.gainRight);
 
             for (int j = 0; j < fours; j += 4)
             {
@@ -275,58 +312,112 @@ namespace velvara
         }
        #endif
 
-        // One run of a grain that neither wraps nor comes within a frame of either end of the
-        // sample, added into left and right in one pass: read position, interpolation, the gains
-        // (the overlap normalisation folded in) and the window per sample. The read position steps in
-        // 32.32 fixed point from its exact start (drifting less than 1e-8 frames over a chunk), and so
-        // does the window's place in its table along an edge; the interpolation fractions keep their
-        // top 24 bits. Four samples at a time where SSE2 is there.
-        void addRun (const float* c0, const float* c1, float* left, float* right, int count, double start,
-                     double speed, const GrainWindow& window, int firstAge, float gainLeft, float gainRight) noexcept
+        // The samples of an inside run from j on, one at a time, exactly as the groups of four do.
+        [[gnu::noinline]] void addRest (const float* c0, const float* c1, float* left, float* right, const Run& run, int j) noexcept
         {
-            const auto first = (std::int64_t) (start * 4294967296.0);
-            const auto step = roundedToInt64 (speed * 4294967296.0);
-            std::int64_t windowFirst = 0, windowStep = 0;
-            const auto span = window.span (firstAge, count, windowFirst, windowStep);
-            int j = 0;
-
-           #if VELVARA_GRAIN_SSE2
-            if (span == WindowSpan::flat)
-                j = addFours<WindowSpan::flat> (c0, c1, left, right, count, first, step, window, firstAge,
-                                                windowFirst, windowStep, gainLeft, gainRight);
-            else if (span == WindowSpan::edge)
-                j = addFours<WindowSpan::edge> (c0, c1, left, right, count, first, step, window, firstAge,
-                                                windowFirst, windowStep, gainLeft, gainRight);
-            else
-                j = addFours<WindowSpan::bend> (c0, c1, left, right, count, first, step, window, firstAge,
-                                                windowFirst, windowStep, gainLeft, gainRight);
-           #endif
-
-            for (; j < count; ++j)
+            for (; j < run.count; ++j)
             {
-                const auto position = first + j * step;
+                const auto position = run.first + j * run.step;
                 const int k = (int) (position >> 32);
                 const float f = fractionOf (position);
-                const float w = span == WindowSpan::flat ? 1.0f
-                              : span == WindowSpan::edge ? windowAt (windowFirst + j * windowStep)
-                                                         : window.at (firstAge + j);
-                left[j]  += (c0[k] + (c0[k + 1] - c0[k]) * f) * gainLeft * w;
-                right[j] += (c1[k] + (c1[k + 1] - c1[k]) * f) * gainRight * w;
+                const float w = run.span == WindowSpan::flat ? 1.0f
+                              : run.span == WindowSpan::edge ? windowAt (run.windowFirst + j * run.windowStep)
+                                                             : run.window.at (run.age + j);
+                left[j]  += (c0[k] + (c0[k + 1] - c0[k]) * f) * run.gainLeft * w;
+                right[j] += (c1[k] + (c1[k + 1] - c1[k]) * f) * run.gainRight * w;
             }
         }
 
-        // Asks for the cache lines of a frame the grain will read in the next chunk, which comes after
-        // all the other grains have had theirs: on a long sample they would have left the cache.
-        inline void prefetchFrames (const float* c0, const float* c1, double p, double frames) noexcept
+        // A run that is inside, added into left and right in one pass: read position,
+        // interpolation, the gains and the window per sample. The read position steps in 32.32 fixed
+        // point from its exact start (drifting less than 1e-8 frames over a chunk), and so does the
+        // window's place in its table along an edge; the interpolation fractions keep their top 24
+        // bits. Four samples at a time where SSE2 is there.
+        forcedinline void addRun (const float* c0, const float* c1, float* left, float* right, const Run& run) noexcept
+        {
+            int j = 0;
+
+           #if VELVARA_GRAIN_SSE2
+            if (run.span == WindowSpan::flat)
+                j = addFours<WindowSpan::flat> (c0, c1, left, right, run);
+            else if (run.span == WindowSpan::edge)
+                j = addFours<WindowSpan::edge> (c0, c1, left, right, run);
+            else
+                j = addFours<WindowSpan::bend> (c0, c1, left, right, run);
+           #endif
+
+            if (j < run.count)
+                addRest (c0, c1, left, right, run, j);
+        }
+
+        // A run that wraps around the sample or reads within a frame of its ends: every sample
+        // wraps its own double position.
+        [[gnu::noinline]] void addWrappingRun (const float* c0, const float* c1, int frames, double inverseFrames, float* left,
+                             float* right, const Run& run) noexcept
+        {
+            const double framesD = (double) frames;
+
+            for (int j = 0; j < run.count; ++j)
+            {
+                const double p = wrapPosition (run.start + j * run.speed, framesD, inverseFrames);
+                const int k = (int) p;
+                const int k1 = k + 1 < frames ? k + 1 : 0;
+                const float f = (float) (p - k);
+                const float w = run.window.at (run.age + j);
+                left[j]  += (c0[k] + (c0[k1] - c0[k]) * f) * run.gainLeft * w;
+                right[j] += (c1[k] + (c1[k1] - c1[k]) * f) * run.gainRight * w;
+            }
+        }
+
+        // Adds the runs of a chunk in slot order, as the sums have always been made. A function of
+        // its own, so that the vector loops keep their registers.
+        [[gnu::noinline]] void addRuns (const float* c0, const float* c1, int frames, double inverseFrames,
+                                        float* outLeft, float* outRight, const Run* runs, int numRuns) noexcept
+        {
+            for (int r = 0; r < numRuns; ++r)
+            {
+                const auto& run = runs[r];
+                float* left = outLeft + run.begin;
+                float* right = outRight + run.begin;
+
+                if (run.inside)
+                    addRun (c0, c1, left, right, run);
+                else
+                    addWrappingRun (c0, c1, frames, inverseFrames, left, right, run);
+            }
+        }
+
+        // Asks for the cache lines that hold frame k of both channels.
+        forcedinline void prefetchFrames (const float* c0, const float* c1, size_t k) noexcept
         {
            #if VELVARA_GRAIN_SSE2
-            const auto k = (size_t) (p > 0.0 ? (p < frames - 1.0 ? p : frames - 1.0) : 0.0);
             _mm_prefetch (reinterpret_cast<const char*> (c0 + k), _MM_HINT_T0);
             _mm_prefetch (reinterpret_cast<const char*> (c1 + k), _MM_HINT_T0);
            #else
-            juce::ignoreUnused (c0, c1, p, frames);
+            juce::ignoreUnused (c0, c1, k);
            #endif
         }
+    }
+
+    // The grain's position wrapped into the sample, as wrapPosition gives it. A grain's position
+    // stays the same whole number of lengths off the sample for a while (none until it first goes
+    // round): taking those off gives the same value (for |p| < 2^53, p - L x frames is exact
+    // whenever it lands in 0..frames, and so is everything wrapPosition does with |p| >= frames;
+    // between -frames and 0 both add one length), so the count is kept per slot and only checked.
+    // It is kept below 2^20 lengths, where wrapPosition's count by the reciprocal is never more
+    // than one off.
+    forcedinline double GrainPool::wrappedPosition (size_t slot, double frames, double inverseFrames) noexcept
+    {
+        const double p = grains[slot].position;
+        const double guess = p - wrapLengths[slot] * frames;
+
+        if (guess >= 0.0 && guess < frames)
+            return guess;
+
+        const double wrapped = wrapPosition (p, frames, inverseFrames);
+        const double lengths = std::round ((p - wrapped) * inverseFrames);
+        wrapLengths[slot] = std::abs (lengths) < 1048576.0 ? lengths : 0.0;
+        return wrapped;
     }
 
     void GrainPool::reset() noexcept
@@ -397,15 +488,24 @@ namespace velvara
         const int length = (int) std::clamp ((double) params.size * 0.001 * sampleRate, 16.0, 1.0e9);
         const double interval = sampleRate / std::max ((double) params.density, 0.1);
 
-        for (int i = 0; i < n; ++i)
+        // With no start due in the chunk, the n steps of 1 come to one subtraction: each is exact
+        // while the countdown stays above 1 (and below 2^52).
+        if (countdown > (double) n && countdown < 4.0e15)
         {
-            countdown -= 1.0;
-
-            if (countdown <= 0.0)
+            countdown -= (double) n;
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
             {
-                spawn (sample, params, note, sampleRate, length, i, random);
-                const float r = random.nextFloat();
-                countdown += interval * (1.0 + ((double) r - 0.5) * (double) params.spray);
+                countdown -= 1.0;
+
+                if (countdown <= 0.0)
+                {
+                    spawn (sample, params, note, sampleRate, length, i, random);
+                    const float r = random.nextFloat();
+                    countdown += interval * (1.0 + ((double) r - 0.5) * (double) params.spray);
+                }
             }
         }
 
@@ -423,11 +523,14 @@ namespace velvara
         const float* c0 = sample.buffer.getReadPointer (0);
         const float* c1 = sample.buffer.getReadPointer (1);
 
-        int scaledLength = 0;
-        double lengthScale = 0.0;
+        GrainWindow window { 0, 0.0 };
+        std::array<Run, maxGrains> runs;
+        int numRuns = 0;
 
-        for (auto& g : grains)
+        for (size_t slot = 0; slot < grains.size(); ++slot)
         {
+            auto& g = grains[slot];
+
             if (! g.active)
                 continue;
 
@@ -442,40 +545,40 @@ namespace velvara
             }
 
             // Grains started with the same size share a length: one division serves them all.
-            if (g.length != scaledLength)
-            {
-                scaledLength = g.length;
-                lengthScale = stepsPerLength / g.length;
-            }
+            if (g.length != window.shape.length)
+                window = GrainWindow (g.length, stepsPerLength / g.length);
 
-            const GrainWindow window { g.length, lengthScale };
-            const float gainLeft = g.gainLeft * norm;
-            const float gainRight = g.gainRight * norm;
+            auto& run = runs[(size_t) numRuns++];
+            run.begin = begin;
+            run.count = count;
+            run.age = g.age;
+            run.window = window.shape;
+            run.gainLeft = g.gainLeft * norm;
+            run.gainRight = g.gainRight * norm;
+
             const double speed = g.speed;
-            const double p0 = wrapPosition (g.position, framesD, inverseFrames);
+            const double p0 = wrappedPosition (slot, framesD, inverseFrames);
             const double pLast = p0 + (count - 1) * speed;
-            float* left = outLeft + begin;
-            float* right = outRight + begin;
 
             // A frame of margin at each end keeps every k and k + 1 of the run inside the sample.
-            if (std::min (p0, pLast) >= 1.0 && std::max (p0, pLast) < framesD - 2.0 && std::abs (speed) < 65536.0)
+            run.inside = std::min (p0, pLast) >= 1.0 && std::max (p0, pLast) < framesD - 2.0 && std::abs (speed) < 65536.0;
+
+            if (run.inside)
             {
-                addRun (c0, c1, left, right, count, p0, speed, window, g.age, gainLeft, gainRight);
-                prefetchFrames (c0, c1, pLast + speed, framesD);
-                prefetchFrames (c0, c1, pLast + maxChunk * speed, framesD);
+                run.first = (std::int64_t) (p0 * 4294967296.0);
+                run.step = roundedToInt64 (speed * 4294967296.0);
+                run.span = window.span (g.age, count, run.windowFirst, run.windowStep);
+
+                // The first and the last frame of the run, asked for now: by the time the run is
+                // added, after the rest of the plans, they are in the cache (on a long sample they
+                // had left it since the last chunk).
+                prefetchFrames (c0, c1, (size_t) (run.first >> 32));
+                prefetchFrames (c0, c1, (size_t) ((run.first + (count - 1) * run.step) >> 32));
             }
             else
             {
-                for (int j = 0; j < count; ++j)
-                {
-                    const double p = wrapPosition (g.position + j * speed, framesD, inverseFrames);
-                    const int k = (int) p;
-                    const int k1 = k + 1 < frames ? k + 1 : 0;
-                    const float f = (float) (p - k);
-                    const float w = window.at (g.age + j);
-                    left[j]  += (c0[k] + (c0[k1] - c0[k]) * f) * gainLeft * w;
-                    right[j] += (c1[k] + (c1[k1] - c1[k]) * f) * gainRight * w;
-                }
+                run.start = g.position;
+                run.speed = speed;
             }
 
             g.position += count * speed;
@@ -484,5 +587,7 @@ namespace velvara
             if (g.age >= g.length)
                 g.active = false;
         }
+
+        addRuns (c0, c1, frames, inverseFrames, outLeft, outRight, runs.data(), numRuns);
     }
 }

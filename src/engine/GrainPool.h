@@ -20,6 +20,10 @@ namespace velvara
         double scanPhase = 0.0;       // 0 <= scanPhase < 1, added to the layer position
         std::uint32_t dropped = 0;    // grain starts that found no free slot; never reset
 
+        // Per slot, the whole sample lengths its position was last wrapped by: a guess at the next
+        // wrap that spares the division, checked every time (see wrappedPosition).
+        std::array<double, maxGrains> wrapLengths {};
+
         // Starts the grains that fall due in this chunk of n (1..32) samples, adds every sounding
         // grain into outLeft / outRight and advances the scan phase.
         void render (const SampleData& sample, const LayerParams& params, int note, double sampleRate,
@@ -32,5 +36,8 @@ namespace velvara
 
         // All grains inactive, countdown and scan phase 0; the dropped count stays.
         void reset() noexcept;
+
+    private:
+        double wrappedPosition (size_t slot, double frames, double inverseFrames) noexcept;
     };
 }
