@@ -85,10 +85,11 @@ namespace
     //==============================================================================
     // The least work any renderer of these grains must do, four samples at a time in SSE2 as the
     // pool does: per grain and run, its positions set up in registers, the next run kept inside the
-    // sample and its frames prefetched; per sample, a stereo read at a 32.32 position with linear
-    // interpolation, two gains and, off the flat part, the window interpolated from a table at its
-    // own 32.32 position. It keeps the positions in fixed point from run to run, so it has no wrap
-    // to compute, no window to classify and no grain to schedule.
+    // sample, the window's place kept up and, as the pool does, the first and last frames of the
+    // grain's next chunk asked for (only beyond 2^16 frames); per sample, a stereo read at a 32.32
+    // position with linear interpolation, two gains and, off the flat part, the window interpolated
+    // from a table at its own 32.32 position. It keeps the positions in fixed point from run to
+    // run, so it has no wrap to compute, no window to classify and no grain to schedule.
     struct Bound
     {
         struct Reader
@@ -102,6 +103,7 @@ namespace
 
         const float* c0;
         const float* c1;
+        int frames;
         std::int64_t lastPosition;   // the highest whose frame and the next are both in the sample
         bool windowed = false;
         bool fits = true;            // the grains suit this loop (see the constructor)
@@ -111,7 +113,8 @@ namespace
         explicit Bound (const FullPool& full)
             : c0 (full.sample.buffer.getReadPointer (0)),
               c1 (full.sample.buffer.getReadPointer (1)),
-              lastPosition (((std::int64_t) full.sample.buffer.getNumSamples() - 1) * 4294967296 - 1),
+              frames (full.sample.buffer.getNumSamples()),
+              lastPosition (((std::int64_t) frames - 1) * 4294967296 - 1),
               table ((size_t) windowSteps + 2, 1.0f)
         {
             for (int i = 0; i < windowSteps; ++i)
@@ -121,7 +124,8 @@ namespace
             }
 
             // The pool's table position of a window edge: the distance from the nearer end of the
-            // grain over the taper's length, stepping towards the top on the rising edge.
+            // grain over the taper's length, stepping towards the top on the rising edge. On the
+            // flat part it is kept too, to know when the part ends.
             const double stepsPerLength = windowSteps / (double) velvara::windowTaper (full.params.window);
             const float norm = full.norm();
 
@@ -198,6 +202,7 @@ namespace
             const float* const right0 = c1;
             const float* const windowTable = table.data();
             const auto last = lastPosition;
+            const bool prefetch = frames > (1 << 16);   // as the pool: only beyond 2^16 frames
 
             for (auto& r : readers)
             {
@@ -237,25 +242,31 @@ namespace
                     p23 = _mm_add_epi64 (p23, s4);
                 }
 
-                // The next run kept inside the sample; a window edge about to pass its end goes
-                // back to where it began.
+                // The next run kept inside the sample.
                 const auto end = keepInside (p, s, last);
 
-                if constexpr (window)
-                {
-                    const auto windowEnd = w + (chunk - 1) * ws;
+                // The window's place kept up: an edge about to pass its end, or a flat part about to
+                // end, goes back to where it began.
+                if constexpr (! window)
+                    w += chunk * ws;
 
-                    if (windowEnd < 0 || windowEnd > ((std::int64_t) windowSteps << 32))
-                        w = r.windowStart;
+                const auto windowEnd = w + (chunk - 1) * ws;
 
-                    r.windowPosition = w;
-                }
+                if (window ? (windowEnd < 0 || windowEnd > ((std::int64_t) windowSteps << 32))
+                           : windowEnd < ((std::int64_t) windowSteps << 32))
+                    w = r.windowStart;
+
+                r.windowPosition = w;
 
                 r.position = p;
-                _mm_prefetch (reinterpret_cast<const char*> (left0 + (p >> 32)), _MM_HINT_T0);
-                _mm_prefetch (reinterpret_cast<const char*> (right0 + (p >> 32)), _MM_HINT_T0);
-                _mm_prefetch (reinterpret_cast<const char*> (left0 + (end >> 32)), _MM_HINT_T0);
-                _mm_prefetch (reinterpret_cast<const char*> (right0 + (end >> 32)), _MM_HINT_T0);
+
+                if (prefetch)
+                {
+                    _mm_prefetch (reinterpret_cast<const char*> (left0 + (p >> 32)), _MM_HINT_T0);
+                    _mm_prefetch (reinterpret_cast<const char*> (right0 + (p >> 32)), _MM_HINT_T0);
+                    _mm_prefetch (reinterpret_cast<const char*> (left0 + (end >> 32)), _MM_HINT_T0);
+                    _mm_prefetch (reinterpret_cast<const char*> (right0 + (end >> 32)), _MM_HINT_T0);
+                }
             }
         }
     };
@@ -285,16 +296,19 @@ static void BM_GrainPoolFull (benchmark::State& state)
 }
 BENCHMARK (BM_GrainPoolFull)->Args ({ 0, 480000 })->Args ({ 100, 480000 })->Args ({ 0, 8000 })->Args ({ 100, 8000 });
 
-// The pool against what it cannot beat (see Bound), with the same arguments and the same sample:
-// they take turns of 128 chunks, each timed on this thread's processor clock, so that both meet the
-// machine in the same state however busy it is. An iteration is a chunk of each: the time is the
-// bound's per chunk (the CPU column both together), poolNs the pool's per chunk and poolShare the
-// pool's speed as a share of the bound's (bound time / pool time). The bound's first chunk must
-// equal the pool's: the same grains, the same sample, the same sums.
+// The pool against what it cannot beat (see Bound), with the same arguments: they take turns of
+// 128 chunks, each timed on this thread's processor clock, so that both meet the machine in the same
+// state however busy it is. An iteration is a chunk of each: the time is the bound's per chunk (the
+// CPU column both together), poolNs the pool's per chunk and poolShare the pool's speed as a share
+// of the bound's (bound time / pool time). The bound's first chunk must equal the pool's: the same
+// grains, an identical sample, the same sums.
 static void BM_GrainPoolBound (benchmark::State& state)
 {
+    // The bound reads a sample of its own: in step with the pool, it would find in the cache the
+    // frames the pool has just read.
     FullPool full ((int) state.range (1), (float) state.range (0) / 100.0f);
-    Bound bound (full);
+    const FullPool boundSource ((int) state.range (1), (float) state.range (0) / 100.0f);
+    Bound bound (boundSource);
 
     if (! bound.fits)
     {
