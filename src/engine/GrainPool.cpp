@@ -118,7 +118,7 @@ namespace velvara
         // How a run meets the window: all on the flat part; all on one edge, where the table position
         // moves by the same step every sample; or across a bend (the top of a Hann window, or the end
         // of an edge), where every sample finds its own place.
-        enum class WindowSpan { flat, edge, bend };
+        enum class WindowSpan : std::uint8_t { flat, edge, bend };
 
         // The window of the grains of one length, as each sample finds it. The edges reach the top of
         // the table at age = taper x length, measured from either end.
@@ -196,14 +196,20 @@ namespace velvara
         // plans of many grains are made side by side.
         struct Run
         {
-            int begin, count, age;                  // where it starts in the chunk, its samples, the grain's age
-            bool inside;                            // neither wraps nor comes within a frame of either end
-            WindowSpan span;                        // inside only
-            float gainLeft, gainRight;              // the overlap normalisation folded in
-            WindowShape window;
-            std::int64_t first, step;               // inside: read position and step, 32.32
-            std::int64_t windowFirst, windowStep;   // inside, along an edge: table position and step, 32.32
-            double start, speed;                    // otherwise: the unwrapped position and the speed
+            std::int64_t first, step;                       // inside: read position and step, 32.32
+
+            union
+            {
+                struct { std::int64_t first, step; } edge;  // inside, along an edge: table position and step, 32.32
+                struct { double start, speed; } wrapping;   // not inside: the unwrapped position and the speed
+            };
+
+            float gainLeft, gainRight;                      // the overlap normalisation folded in
+            int begin, count;                               // where it starts in the chunk, its samples
+            WindowShape window;                             // on a bend and wrapping only, as is the age
+            int age;
+            WindowSpan span;                                // inside only
+            bool inside;                                    // neither wraps nor comes within a frame of either end
         };
 
        #if VELVARA_GRAIN_SSE2
@@ -217,6 +223,43 @@ namespace velvara
             const auto a = _mm_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0));
             const auto b = _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
             return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), f));
+        }
+
+        // The window at four ages (in float), each lane as WindowShape::at finds it.
+        forcedinline __m128 windowAt (__m128 age, __m128 length, __m128 scale) noexcept
+        {
+            const auto edge = _mm_min_ps (age, _mm_sub_ps (length, age));
+            const auto x = _mm_min_ps (_mm_mul_ps (edge, scale), _mm_set1_ps ((float) windowSteps));
+            const auto entry = _mm_cvttps_epi32 (x);
+            const auto entries01 = _mm_cvtsi128_si64 (entry);
+            const auto entries23 = _mm_cvtsi128_si64 (_mm_unpackhi_epi64 (entry, entry));
+            return interpolate (windowTable.values.data(), (int) entries01, (int) (entries01 >> 32), (int) entries23,
+                                (int) (entries23 >> 32), _mm_sub_ps (x, _mm_cvtepi32_ps (entry)));
+        }
+
+        // Two read positions wrapped into the sample, each lane as wrapPosition does it, where
+        // none is so far off that its count of lengths leaves 32 bits; false (and nothing) if one is.
+        forcedinline bool wrapTwo (__m128d& p, __m128d frames, __m128d inverse) noexcept
+        {
+            const auto zero = _mm_setzero_pd();
+            const auto inside = _mm_and_pd (_mm_cmpge_pd (p, zero), _mm_cmplt_pd (p, frames));
+
+            if (_mm_movemask_pd (inside) == 3)
+                return true;
+
+            const auto lengths = _mm_mul_pd (p, inverse);
+            const auto absolute = _mm_andnot_pd (_mm_set1_pd (-0.0), lengths);
+
+            if (_mm_movemask_pd (_mm_or_pd (inside, _mm_cmplt_pd (absolute, _mm_set1_pd (2147483647.0)))) != 3)
+                return false;
+
+            const auto blend = [] (__m128d mask, __m128d a, __m128d b) { return _mm_or_pd (_mm_and_pd (mask, a), _mm_andnot_pd (mask, b)); };
+            auto q = _mm_sub_pd (p, _mm_mul_pd (_mm_cvtepi32_pd (_mm_cvttpd_epi32 (lengths)), frames));
+            q = blend (_mm_cmplt_pd (q, zero), _mm_add_pd (q, frames), q);
+            q = blend (_mm_cmpge_pd (q, frames), _mm_sub_pd (q, frames), q);
+            q = _mm_and_pd (_mm_and_pd (_mm_cmpge_pd (q, zero), _mm_cmplt_pd (q, frames)), q);
+            p = blend (inside, p, q);
+            return true;
         }
 
         // Four 32.32 positions, one per lane, stepped four samples at a time: the whole parts index
@@ -262,14 +305,20 @@ namespace velvara
         template <WindowSpan span>
         forcedinline int addFours (const float* c0, const float* c1, float* left, float* right, const Run& run) noexcept
         {
-            const int firstAge = run.age;
-            const auto& window = run.window;
-            const int count = run.count;
-            const int fours = count & ~3;
-            FixedLanes reads (run.first, run.step), windowReads (run.windowFirst, run.windowStep);
-            auto age = _mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (firstAge), _mm_set_epi32 (3, 2, 1, 0)));
-            const auto length = _mm_set1_ps ((float) window.length);
-            const auto scale = _mm_set1_ps (window.scale);
+            const int fours = run.count & ~3;
+            FixedLanes reads (run.first, run.step), windowReads (0, 0);
+            __m128 age {}, length {}, scale {};
+
+            if constexpr (span == WindowSpan::edge)
+                windowReads = FixedLanes (run.edge.first, run.edge.step);
+
+            if constexpr (span == WindowSpan::bend)
+            {
+                age = _mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (run.age), _mm_set_epi32 (3, 2, 1, 0)));
+                length = _mm_set1_ps ((float) run.window.length);
+                scale = _mm_set1_ps (run.window.scale);
+            }
+
             const auto gl = _mm_set1_ps (run.gainLeft);
             const auto gr = _mm_set1_ps (run.gainRight);
 
@@ -289,13 +338,7 @@ namespace velvara
                     }
                     else
                     {
-                        const auto edge = _mm_min_ps (age, _mm_sub_ps (length, age));
-                        const auto x = _mm_min_ps (_mm_mul_ps (edge, scale), _mm_set1_ps ((float) windowSteps));
-                        const auto entry = _mm_cvttps_epi32 (x);
-                        const auto entries01 = _mm_cvtsi128_si64 (entry);
-                        const auto entries23 = _mm_cvtsi128_si64 (_mm_unpackhi_epi64 (entry, entry));
-                        w = interpolate (windowTable.values.data(), (int) entries01, (int) (entries01 >> 32), (int) entries23,
-                                         (int) (entries23 >> 32), _mm_sub_ps (x, _mm_cvtepi32_ps (entry)));
+                        w = windowAt (age, length, scale);
                         age = _mm_add_ps (age, _mm_set1_ps (4.0f));
                     }
 
@@ -310,6 +353,14 @@ namespace velvara
 
             return fours;
         }
+
+        // The same in a function of its own: the window's lanes need more registers than are left
+        // where the runs are gone through, and would be kept in memory.
+        template <WindowSpan span>
+        [[gnu::noinline]] int addFoursApart (const float* c0, const float* c1, float* left, float* right, const Run& run) noexcept
+        {
+            return addFours<span> (c0, c1, left, right, run);
+        }
        #endif
 
         // The samples of an inside run from j on, one at a time, exactly as the groups of four do.
@@ -321,7 +372,7 @@ namespace velvara
                 const int k = (int) (position >> 32);
                 const float f = fractionOf (position);
                 const float w = run.span == WindowSpan::flat ? 1.0f
-                              : run.span == WindowSpan::edge ? windowAt (run.windowFirst + j * run.windowStep)
+                              : run.span == WindowSpan::edge ? windowAt (run.edge.first + j * run.edge.step)
                                                              : run.window.at (run.age + j);
                 left[j]  += (c0[k] + (c0[k + 1] - c0[k]) * f) * run.gainLeft * w;
                 right[j] += (c1[k] + (c1[k + 1] - c1[k]) * f) * run.gainRight * w;
@@ -341,9 +392,9 @@ namespace velvara
             if (run.span == WindowSpan::flat)
                 j = addFours<WindowSpan::flat> (c0, c1, left, right, run);
             else if (run.span == WindowSpan::edge)
-                j = addFours<WindowSpan::edge> (c0, c1, left, right, run);
+                j = addFoursApart<WindowSpan::edge> (c0, c1, left, right, run);
             else
-                j = addFours<WindowSpan::bend> (c0, c1, left, right, run);
+                j = addFoursApart<WindowSpan::bend> (c0, c1, left, right, run);
            #endif
 
             if (j < run.count)
@@ -351,22 +402,111 @@ namespace velvara
         }
 
         // A run that wraps around the sample or reads within a frame of its ends: every sample
-        // wraps its own double position.
+        // wraps its own double position. Four at a time where SSE2 is there, each lane doing what
+        // one sample at a time does; a group with a position too far off goes one at a time.
         [[gnu::noinline]] void addWrappingRun (const float* c0, const float* c1, int frames, double inverseFrames, float* left,
-                             float* right, const Run& run) noexcept
+                                               float* right, const Run& run) noexcept
         {
             const double framesD = (double) frames;
+            const double start = run.wrapping.start, speed = run.wrapping.speed;
 
-            for (int j = 0; j < run.count; ++j)
+            const auto addOne = [&] (int j)
             {
-                const double p = wrapPosition (run.start + j * run.speed, framesD, inverseFrames);
+                const double p = wrapPosition (start + j * speed, framesD, inverseFrames);
                 const int k = (int) p;
                 const int k1 = k + 1 < frames ? k + 1 : 0;
                 const float f = (float) (p - k);
                 const float w = run.window.at (run.age + j);
                 left[j]  += (c0[k] + (c0[k1] - c0[k]) * f) * run.gainLeft * w;
                 right[j] += (c1[k] + (c1[k1] - c1[k]) * f) * run.gainRight * w;
+            };
+
+            int j = 0;
+
+           #if VELVARA_GRAIN_SSE2
+            const auto framesPair = _mm_set1_pd (framesD), inversePair = _mm_set1_pd (inverseFrames);
+            const auto startPair = _mm_set1_pd (start), speedPair = _mm_set1_pd (speed);
+            const auto length = _mm_set1_ps ((float) run.window.length), scale = _mm_set1_ps (run.window.scale);
+            const auto gl = _mm_set1_ps (run.gainLeft), gr = _mm_set1_ps (run.gainRight);
+            const auto lastFrame = _mm_set1_epi32 (frames);
+
+            // The window's place rises and then falls with age, so the run's least is at an end;
+            // where both are at the top, every sample's window is exactly 1.
+            const float top = (float) windowSteps;
+            const bool flat = run.window.position (run.age) == top && run.window.position (run.age + run.count - 1) == top;
+
+            for (; j + 4 <= run.count; j += 4)
+            {
+                auto p01 = _mm_add_pd (startPair, _mm_mul_pd (_mm_set_pd (j + 1, j), speedPair));
+                auto p23 = _mm_add_pd (startPair, _mm_mul_pd (_mm_set_pd (j + 3, j + 2), speedPair));
+
+                if (! (wrapTwo (p01, framesPair, inversePair) && wrapTwo (p23, framesPair, inversePair)))
+                {
+                    for (int i = j; i < j + 4; ++i)
+                        addOne (i);
+
+                    continue;
+                }
+
+                const auto k01 = _mm_cvttpd_epi32 (p01), k23 = _mm_cvttpd_epi32 (p23);
+                const auto f = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (p01, _mm_cvtepi32_pd (k01))),
+                                              _mm_cvtpd_ps (_mm_sub_pd (p23, _mm_cvtepi32_pd (k23))));
+                const auto k = _mm_unpacklo_epi64 (k01, k23);
+                const auto next = _mm_add_epi32 (k, _mm_set1_epi32 (1));
+                const auto k1 = _mm_and_si128 (next, _mm_cmpgt_epi32 (lastFrame, next));
+                alignas (16) int ks[4], k1s[4];
+                _mm_store_si128 (reinterpret_cast<__m128i*> (ks), k);
+                _mm_store_si128 (reinterpret_cast<__m128i*> (k1s), k1);
+
+                // Away from the seam every lane's second frame follows its first, and the pair is
+                // read at once.
+                const bool seam = _mm_movemask_epi8 (_mm_cmpeq_epi32 (k1, next)) != 0xffff;
+
+                const auto read = [&] (const float* c)
+                {
+                    if (! seam)
+                        return interpolate (c, ks[0], ks[1], ks[2], ks[3], f);
+
+                    const auto a = _mm_setr_ps (c[ks[0]], c[ks[1]], c[ks[2]], c[ks[3]]);
+                    const auto b = _mm_setr_ps (c[k1s[0]], c[k1s[1]], c[k1s[2]], c[k1s[3]]);
+                    return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), f));
+                };
+
+                auto valueLeft = _mm_mul_ps (read (c0), gl);
+                auto valueRight = _mm_mul_ps (read (c1), gr);
+
+                if (! flat)
+                {
+                    const auto age = _mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (run.age + j), _mm_set_epi32 (3, 2, 1, 0)));
+                    const auto w = windowAt (age, length, scale);
+                    valueLeft = _mm_mul_ps (valueLeft, w);
+                    valueRight = _mm_mul_ps (valueRight, w);
+                }
+
+                _mm_storeu_ps (left + j, _mm_add_ps (_mm_loadu_ps (left + j), valueLeft));
+                _mm_storeu_ps (right + j, _mm_add_ps (_mm_loadu_ps (right + j), valueRight));
             }
+           #endif
+
+            for (; j < run.count; ++j)
+                addOne (j);
+        }
+
+        // A sample of up to 2^16 frames a channel (512 KB for both) stays in the second-level cache
+        // from one chunk to the next, so its grains ask for nothing ahead.
+        constexpr int prefetchFrom = 1 << 16;
+
+        // Asks for the cache lines that hold both channels' frame at a 32.32 position, held inside
+        // the sample.
+        forcedinline void prefetchFrames (const float* c0, const float* c1, std::int64_t position, int frames) noexcept
+        {
+           #if VELVARA_GRAIN_SSE2
+            const auto k = (size_t) std::clamp (position >> 32, (std::int64_t) 0, (std::int64_t) frames - 1);
+            _mm_prefetch (reinterpret_cast<const char*> (c0 + k), _MM_HINT_T0);
+            _mm_prefetch (reinterpret_cast<const char*> (c1 + k), _MM_HINT_T0);
+           #else
+            juce::ignoreUnused (c0, c1, position, frames);
+           #endif
         }
 
         // Adds the runs of a chunk in slot order, as the sums have always been made. A function of
@@ -381,39 +521,31 @@ namespace velvara
                 float* right = outRight + run.begin;
 
                 if (run.inside)
+                {
                     addRun (c0, c1, left, right, run);
+
+                    // The first and the last frame of the grain's next chunk (in wrapping arithmetic:
+                    // a grain too fast for the sample lands far outside, and is held at an end).
+                    if (frames > prefetchFrom)
+                    {
+                        const auto step = (std::uint64_t) run.step;
+                        const auto next = (std::uint64_t) run.first + (std::uint64_t) run.count * step;
+                        prefetchFrames (c0, c1, (std::int64_t) next, frames);
+                        prefetchFrames (c0, c1, (std::int64_t) (next + (std::uint64_t) (maxChunk - 1) * step), frames);
+                    }
+                }
                 else
                     addWrappingRun (c0, c1, frames, inverseFrames, left, right, run);
             }
         }
-
-        // Asks for the cache lines that hold frame k of both channels.
-        forcedinline void prefetchFrames (const float* c0, const float* c1, size_t k) noexcept
-        {
-           #if VELVARA_GRAIN_SSE2
-            _mm_prefetch (reinterpret_cast<const char*> (c0 + k), _MM_HINT_T0);
-            _mm_prefetch (reinterpret_cast<const char*> (c1 + k), _MM_HINT_T0);
-           #else
-            juce::ignoreUnused (c0, c1, k);
-           #endif
-        }
     }
 
-    // The grain's position wrapped into the sample, as wrapPosition gives it. A grain's position
-    // stays the same whole number of lengths off the sample for a while (none until it first goes
-    // round): taking those off gives the same value (for |p| < 2^53, p - L x frames is exact
-    // whenever it lands in 0..frames, and so is everything wrapPosition does with |p| >= frames;
-    // between -frames and 0 both add one length), so the count is kept per slot and only checked.
-    // It is kept below 2^20 lengths, where wrapPosition's count by the reciprocal is never more
-    // than one off.
-    forcedinline double GrainPool::wrappedPosition (size_t slot, double frames, double inverseFrames) noexcept
+    // The grain's position wrapped into the sample, where the whole lengths last taken off it no
+    // longer bring it there (see wrapLengths): its new count is noted, kept below 2^20 lengths, where
+    // wrapPosition's count by the reciprocal is never more than one off.
+    double GrainPool::rewrap (size_t slot, double frames, double inverseFrames) noexcept
     {
         const double p = grains[slot].position;
-        const double guess = p - wrapLengths[slot] * frames;
-
-        if (guess >= 0.0 && guess < frames)
-            return guess;
-
         const double wrapped = wrapPosition (p, frames, inverseFrames);
         const double lengths = std::round ((p - wrapped) * inverseFrames);
         wrapLengths[slot] = std::abs (lengths) < 1048576.0 ? lengths : 0.0;
@@ -520,12 +652,21 @@ namespace velvara
         const double stepsPerLength = taper > 0.0f ? windowSteps / (double) taper : std::numeric_limits<double>::infinity();
         const double framesD = (double) frames;
         const double inverseFrames = 1.0 / framesD;
+        const double highest = framesD - 2.0;
+
+        // The fixed-point test of a run's reads (see below): positions from 1 + 1/1024 frame to
+        // `highest` - 1/1024, steps of less than 2^15 frames.
+        constexpr std::uint64_t margin = (std::uint64_t) 1 << 22;
+        constexpr std::uint64_t slowest = (std::uint64_t) 1 << 47;
+        const std::uint64_t clearFrom = ((std::uint64_t) 1 << 32) + margin;
+        const std::uint64_t clearTo = frames > 3 ? ((std::uint64_t) (frames - 2) << 32) - margin : 0;
+        const auto clearSpan = clearTo > clearFrom ? clearTo - clearFrom : (std::uint64_t) 0;
         const float* c0 = sample.buffer.getReadPointer (0);
         const float* c1 = sample.buffer.getReadPointer (1);
 
         GrainWindow window { 0, 0.0 };
         std::array<Run, maxGrains> runs;
-        int numRuns = 0;
+        auto* run = runs.data();
 
         for (size_t slot = 0; slot < grains.size(); ++slot)
         {
@@ -534,60 +675,72 @@ namespace velvara
             if (! g.active)
                 continue;
 
+            const int age = g.age, grainLength = g.length;
             const int begin = g.startOffset;
-            const int count = std::min (n - begin, g.length - g.age);
+            const int count = std::min (n - begin, grainLength - age);
             g.startOffset = 0;
 
             if (count <= 0)
             {
-                g.active = g.age < g.length;
+                g.active = age < grainLength;
                 continue;
             }
 
             // Grains started with the same size share a length: one division serves them all.
-            if (g.length != window.shape.length)
-                window = GrainWindow (g.length, stepsPerLength / g.length);
+            if (grainLength != window.shape.length)
+                window = GrainWindow (grainLength, stepsPerLength / grainLength);
 
-            auto& run = runs[(size_t) numRuns++];
-            run.begin = begin;
-            run.count = count;
-            run.age = g.age;
-            run.window = window.shape;
-            run.gainLeft = g.gainLeft * norm;
-            run.gainRight = g.gainRight * norm;
+            const double position = g.position, speed = g.speed;
+            double p0 = position - wrapLengths[slot] * framesD;
 
-            const double speed = g.speed;
-            const double p0 = wrappedPosition (slot, framesD, inverseFrames);
-            const double pLast = p0 + (count - 1) * speed;
+            if (! (p0 >= 0.0 && p0 < framesD))
+                p0 = rewrap (slot, framesD, inverseFrames);
 
-            // A frame of margin at each end keeps every k and k + 1 of the run inside the sample.
-            run.inside = std::min (p0, pLast) >= 1.0 && std::max (p0, pLast) < framesD - 2.0 && std::abs (speed) < 65536.0;
+            g.position = position + count * speed;
+            g.age = age + count;
+            g.active = age + count < grainLength;
 
-            if (run.inside)
+            run->begin = begin;
+            run->count = count;
+            run->gainLeft = g.gainLeft * norm;
+            run->gainRight = g.gainRight * norm;
+            run->first = (std::int64_t) (p0 * 4294967296.0);
+            run->step = roundedToInt64 (speed * 4294967296.0);   // a NaN or a huge speed gives the indefinite value
+
+            // A frame of margin at each end keeps every k and k + 1 of the run inside the sample:
+            // judged in fixed point where the run is clear of the margins by 1/1024 frame, far more
+            // than the two forms differ by (under 2^-22 frames), so in the integer unit; otherwise in
+            // double, exactly as the reads will be made.
+            const auto first = (std::uint64_t) run->first, step = (std::uint64_t) run->step;
+            const auto last = first + (std::uint64_t) (count - 1) * step;
+            run->inside = (step + slowest < 2 * slowest) & (first - clearFrom < clearSpan) & (last - clearFrom < clearSpan);
+
+            if (! run->inside)
             {
-                run.first = (std::int64_t) (p0 * 4294967296.0);
-                run.step = roundedToInt64 (speed * 4294967296.0);
-                run.span = window.span (g.age, count, run.windowFirst, run.windowStep);
+                const double pLast = p0 + (count - 1) * speed;
+                run->inside = (std::min (p0, pLast) >= 1.0) & (std::max (p0, pLast) < highest) & (std::abs (speed) < 65536.0);
+            }
 
-                // The first and the last frame of the run, asked for now: by the time the run is
-                // added, after the rest of the plans, they are in the cache (on a long sample they
-                // had left it since the last chunk).
-                prefetchFrames (c0, c1, (size_t) (run.first >> 32));
-                prefetchFrames (c0, c1, (size_t) ((run.first + (count - 1) * run.step) >> 32));
+            if (run->inside)
+            {
+                run->span = window.span (age, count, run->edge.first, run->edge.step);
+
+                if (run->span == WindowSpan::bend)
+                {
+                    run->window = window.shape;
+                    run->age = age;
+                }
             }
             else
             {
-                run.start = g.position;
-                run.speed = speed;
+                run->wrapping = { position, speed };
+                run->window = window.shape;
+                run->age = age;
             }
 
-            g.position += count * speed;
-            g.age += count;
-
-            if (g.age >= g.length)
-                g.active = false;
+            ++run;
         }
 
-        addRuns (c0, c1, frames, inverseFrames, outLeft, outRight, runs.data(), numRuns);
+        addRuns (c0, c1, frames, inverseFrames, outLeft, outRight, runs.data(), (int) (run - runs.data()));
     }
 }
