@@ -1,4 +1,5 @@
 #include "engine/GrainPool.h"
+#include "engine/GrainPoolWindow.h"
 
 #include <algorithm>
 #include <array>
@@ -149,10 +150,12 @@ namespace velvara
             bool steady;                              // steps far above their rounding, and far inside
                                                       // the range of the fixed point (a NaN fails)
             std::int64_t risingStep = 0, fallingStep = 0;
+            std::int64_t flatFrom;                    // the least distance from an end on the flat part
 
             GrainWindow (int length, double stepsPerSample) noexcept
                 : shape { length, (float) stepsPerSample }, scale (stepsPerSample),
-                  fixedScale (stepsPerSample * 4294967296.0), steady (stepsPerSample > 1.0e-6 && stepsPerSample < 1.0e6)
+                  fixedScale (stepsPerSample * 4294967296.0), steady (stepsPerSample > 1.0e-6 && stepsPerSample < 1.0e6),
+                  flatFrom (flatDistance (shape.scale, (float) windowSteps))
             {
                 if (steady)
                 {
@@ -169,7 +172,7 @@ namespace velvara
                 const int length = shape.length;
                 const int lastAge = firstAge + count - 1;
 
-                if ((float) std::min (firstAge, length - lastAge) * shape.scale >= (float) windowSteps)
+                if (std::min (firstAge, length - lastAge) >= flatFrom)
                     return WindowSpan::flat;
 
                 if (! steady)
