@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the libraries Debian's JUCE leaves to the system (libpng, libjpeg, FLAC, Ogg,
-# Vorbis) for 64-bit Windows, from Debian's own source packages, into one static prefix that the
-# Windows build links. zlib comes ready-built from libz-mingw-w64-dev.
+# Vorbis), and GNU FriBidi for the kit's right-to-left names, for 64-bit Windows, from Debian's own
+# source packages, into one static prefix that the Windows build links. zlib comes ready-built
+# from libz-mingw-w64-dev.
 #
 # The prefix is cached outside the clone, keyed by the offered source versions, this script and
 # the toolchain file: a second run only checks the key, a fresh machine builds it all (about a
@@ -13,7 +14,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/tools/install-packages.sh" windows >&2
 
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
-sources=(libogg libvorbis flac libpng1.6 libjpeg-turbo)
+sources=(libogg libvorbis flac libpng1.6 libjpeg-turbo fribidi)
 sudo_cmd=""
 [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
 
@@ -145,6 +146,22 @@ build()
     || { echo "Building $name failed:" >&2; tail -40 "$work/build-$name.log" >&2; return 1; }
 }
 
+# The same for a library Debian builds with autotools: only its library and headers (lib/).
+build_autotools()
+{
+    local name="$1"; shift
+    local dir
+    dir="$(fetch "$name")"
+    echo "  building $name ($(tail -1 "$staging/SOURCES" | cut -d' ' -f2))" >&2
+    mkdir -p "$work/build/$name"
+    ( cd "$work/build/$name" \
+      && "$dir/configure" --host=x86_64-w64-mingw32 --prefix="$staging" --enable-static --disable-shared \
+             CC=x86_64-w64-mingw32-gcc-posix AR=x86_64-w64-mingw32-gcc-ar-posix \
+             RANLIB=x86_64-w64-mingw32-gcc-ranlib-posix "$@" \
+      && make -C lib -j "$jobs" && make -C lib install ) >"$work/build-$name.log" 2>&1 \
+    || { echo "Building $name failed:" >&2; tail -40 "$work/build-$name.log" >&2; return 1; }
+}
+
 mkdir -p "$staging"
 echo "Cross-building the Windows libraries into $prefix" >&2
 build libogg -DINSTALL_DOCS=OFF
@@ -163,6 +180,8 @@ cp "$built_source/jpegint.h" "$prefix/include/"
 sed -i 's|^#ifndef __RPCNDR_H__ .*|#if 1 /* also after rpcndr.h: the same type, possibly in another namespace */|' \
     "$prefix/include/jconfig.h"
 grep -q '^#if 1 /\* also after rpcndr.h' "$prefix/include/jconfig.h"
+# Its Unicode tables come generated with the source, so nothing is built to run on this machine.
+build_autotools fribidi
 
 touch "$prefix/.complete"
 # Other keys may belong to other checkouts: only those unused for a month go.

@@ -9,14 +9,22 @@ set -euo pipefail
 packages=(
     juce-modules-source pkg-config cmake ninja-build g++ binutils ccache
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth libxcomposite-dev
+    xvfb xauth libxcomposite-dev libxtst-dev
     fonts-dejavu-core fonts-droid-fallback
+    libfontconfig-dev libfribidi-dev
+    patch ardour
 )
 
+# libxtst-dev: the strict host tests click the editor through the X server (XTest).
+# patch applies the project's mends to a copy of JUCE's VST3 client (cmake/PatchedVst3Client.cmake).
+# ardour: Debian's Ardour 7.3, a real host the host-level tests drive headless (ardour7-lua).
+
 # The system faces the editor tests draw names in that the embedded faces lack: DejaVu Sans for
-# Greek and Cyrillic, Droid Sans Fallback (1.8 MB, 7.3 MB installed) for Chinese, Japanese and
-# Korean. JUCE 7 on Linux scans only .ttf, .otf, .pfb and .pcf files, so the .ttc collections of
-# fonts-noto-cjk (57 MB) would not be found.
+# Greek, Cyrillic, Hebrew and Arabic, Droid Sans Fallback (1.8 MB, 7.3 MB installed) for Chinese,
+# Japanese and Korean. JUCE 7 on Linux scans only .ttf, .otf, .pfb and .pcf files, so the .ttc
+# collections of fonts-noto-cjk (57 MB) would not be found.
+# fontconfig tells which installed family has a character, so that finding a face for a name does
+# not open every family; GNU FriBidi puts right-to-left names in the order they show.
 
 # The Windows module: the posix thread model (JUCE needs std::thread and std::mutex), zlib for
 # MinGW, dpkg-dev to unpack the codec sources (tools/build-windows-deps.sh), Wine to run the tests.

@@ -55,6 +55,14 @@ env -u DISPLAY "$wine" wineboot --init >/dev/null 2>&1
 echo "Wine prefix ready: $((SECONDS - checksStarted)) s"
 
 windowsHost() { env -u DISPLAY "$wine" "$winHost" "$@"; }
+# The plug-in makes a chosen program from its message window, which Wine creates only with a
+# display driver: the host runs on a display when it chooses a program.
+windowsHostOnDisplay()
+{
+    "$wineserver" -w
+    xvfb-run -a -s "-screen 0 1600x1000x24" "$wine" "$winHost" "$@"
+    "$wineserver" -w
+}
 passed=0
 failed=0
 
@@ -165,7 +173,7 @@ state_round_trip()
     (cd "$work" && "$linuxHost" state "$linuxBundle" "${settings[@]}" --out linux.state | tr -d '\r' >linux.xml)
     (cd "$work" && windowsHost state "$winBundle" --in linux.state --out windows.state | tr -d '\r' >windows.xml)
     (cd "$work" && "$linuxHost" state "$linuxBundle" --in windows.state --out back.state | tr -d '\r' >back.xml)
-    (cd "$work" && windowsHost state "$winBundle" "${settings[@]}" | tr -d '\r' >windows-own.xml)
+    (cd "$work" && windowsHostOnDisplay state "$winBundle" "${settings[@]}" | tr -d '\r' >windows-own.xml)
     cmp "$work/linux.state" "$work/windows.state"
     cmp "$work/linux.state" "$work/back.state"
     diff -u "$work/linux.xml" "$work/windows.xml"

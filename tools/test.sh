@@ -37,6 +37,7 @@ if [[ "${QUORVEL_FAST:-0}" != 1 ]]; then
     # Sanitizer findings fail the run. The test executables also run at build time (to list their
     # tests), so the options are set before building.
     export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"
+    export LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt"
     export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/tools/tsan-suppressions.txt"
 

@@ -206,8 +206,15 @@ void VelvaraEditor::writePresetFile (const juce::File& chosen)
 bool VelvaraEditor::savePresetTo (const juce::File& file)
 {
     // Written where a symbolic link points, as an editor does: the link stays a link.
+    const auto target = velvara::platform::followLinks (file);
+
+    // Only a regular file or a free name is replaced; anything else there (a folder, a pipe, a loop
+    // of links) is left alone and the save reported as failed. The framework's write would put a
+    // plain file in place of a pipe or a link, and delete an empty folder to make room for one.
+    const bool replaceable = velvara::platform::isRegularFile (target) || ! velvara::platform::existsAsAnything (target);
+
     const auto xml = processorRef.buildState().createXml();
-    const bool written = xml != nullptr && xml->writeTo (velvara::platform::followLinks (file));
+    const bool written = replaceable && xml != nullptr && xml->writeTo (target);
 
     if (! written)
         showWarning ("Could not save " + file.getFileName());

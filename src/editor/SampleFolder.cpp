@@ -18,8 +18,10 @@ namespace velvara
     {
         // Taken before the listing, so a change made while it runs is seen at the next step.
         const auto stamp = folder.getLastModificationTime();
+        const auto identity = platform::fileIdentity (folder);
 
-        if (stampTrusted && stamp == listedStamp && platform::samePath (folder.getFullPathName(), listedFolder.getFullPathName(), pathRule))
+        if (stampTrusted && stamp == listedStamp && identity == listedIdentity
+             && platform::samePath (folder.getFullPathName(), listedFolder.getFullPathName(), pathRule))
             return files;
 
         const auto listedAt = juce::Time::getCurrentTime();
@@ -32,6 +34,7 @@ namespace velvara
 
         listedFolder = folder;
         listedStamp = stamp;
+        listedIdentity = identity;
         stampTrusted = stamp.toMilliseconds() != 0 && stamp < listedAt - timeResolution;
         ++listingCount;
         return files;

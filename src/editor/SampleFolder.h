@@ -8,8 +8,11 @@ namespace velvara
 {
     // The audio files of the folder a layer steps through, kept from one step to the next: listing
     // and sorting a folder of tens of thousands of files takes far longer than a click may. Every
-    // file added to, removed from or renamed in a folder moves the folder's modification time, so
-    // the listing is made again only when that time has moved. Message thread only.
+    // file added to, removed from or renamed in a folder moves the folder's modification and
+    // change times, so the listing is made again only when one of them has moved, or when another
+    // folder stands at the path (moved in, or a link pointed elsewhere): tools that copy or unpack
+    // folders keep their modification times, and one that sets a time back moves the change time.
+    // Message thread only.
     class SampleFolder
     {
     public:
@@ -31,6 +34,7 @@ namespace velvara
         platform::PathCase pathRule;
         juce::File listedFolder;
         juce::Time listedStamp;
+        platform::FileIdentity listedIdentity;
         bool stampTrusted = false;
         juce::Array<juce::File> files;
         int listingCount = 0;

@@ -1,4 +1,5 @@
 #include "engine/GrainPool.h"
+#include "engine/GrainPoolWindow.h"
 
 #include <algorithm>
 #include <array>
@@ -118,39 +119,63 @@ namespace velvara
         // How a run meets the window: all on the flat part; all on one edge, where the table position
         // moves by the same step every sample; or across a bend (the top of a Hann window, or the end
         // of an edge), where every sample finds its own place.
-        enum class WindowSpan { flat, edge, bend };
+        enum class WindowSpan : std::uint8_t { flat, edge, bend };
 
-        // The window of one grain over one run. The edges reach the top of the table at
-        // age = taper x length, measured from either end.
-        struct GrainWindow
+        // The window of the grains of one length, as each sample finds it. The edges reach the top of
+        // the table at age = taper x length, measured from either end.
+        struct WindowShape
         {
             int length;
-            double scale;   // table steps per sample: windowSteps / (taper x length), +inf for no taper
+            float scale;   // table steps per sample: windowSteps / (taper x length), +inf for no taper
 
             // The table position at an age, held at the top over the flat part; a NaN lands there too.
             // Ages and lengths count exactly in float up to 2^24 samples (almost six minutes at 48 kHz).
             float position (int age) const noexcept
             {
                 const float a = (float) age;
-                const float x = std::min (a, (float) length - a) * (float) scale;
+                const float x = std::min (a, (float) length - a) * scale;
                 return x < (float) windowSteps ? x : (float) windowSteps;
             }
 
             float at (int age) const noexcept   { return windowAt (position (age)); }
+        };
+
+        // The window of the grains of one length over their runs in a chunk, with what every run
+        // along an edge needs worked out once for them all.
+        struct GrainWindow
+        {
+            WindowShape shape;
+            double scale;
+            double fixedScale;                        // scale in 32.32 fixed point
+            bool steady;                              // steps far above their rounding, and far inside
+                                                      // the range of the fixed point (a NaN fails)
+            std::int64_t risingStep = 0, fallingStep = 0;
+            std::int64_t flatFrom;                    // the least distance from an end on the flat part
+
+            GrainWindow (int length, double stepsPerSample) noexcept
+                : shape { length, (float) stepsPerSample }, scale (stepsPerSample),
+                  fixedScale (stepsPerSample * 4294967296.0), steady (stepsPerSample > 1.0e-6 && stepsPerSample < 1.0e6),
+                  flatFrom (flatDistance (shape.scale, (float) windowSteps))
+            {
+                if (steady)
+                {
+                    risingStep = roundedToInt64 (fixedScale);
+                    fallingStep = roundedToInt64 (-fixedScale);
+                }
+            }
 
             // Classifies the run of `count` samples from `firstAge`; for an edge, also gives the table
             // position of its first sample and the step per sample, in 32.32 fixed point. The smallest
             // distance from either end decides flatness, since the scaling is monotonic.
             WindowSpan span (int firstAge, int count, std::int64_t& first, std::int64_t& step) const noexcept
             {
+                const int length = shape.length;
                 const int lastAge = firstAge + count - 1;
 
-                if ((float) std::min (firstAge, length - lastAge) * (float) scale >= (float) windowSteps)
+                if (std::min (firstAge, length - lastAge) >= flatFrom)
                     return WindowSpan::flat;
 
-                // Steps far above their rounding, and far inside the range of the fixed point (a NaN
-                // fails here too).
-                if (! (scale > 1.0e-6 && scale < 1.0e6))
+                if (! steady)
                     return WindowSpan::bend;
 
                 const bool rising = lastAge <= length - lastAge;
@@ -163,11 +188,31 @@ namespace velvara
                 if ((double) nearest * scale > (double) windowSteps)
                     return WindowSpan::bend;
 
-                const auto fixedScale = scale * 4294967296.0;
                 first = (std::int64_t) ((double) (rising ? firstAge : length - firstAge) * fixedScale);
-                step = roundedToInt64 (rising ? fixedScale : -fixedScale);
+                step = rising ? risingStep : fallingStep;
                 return WindowSpan::edge;
             }
+        };
+
+        // One grain's share of a chunk, planned for every grain before any reads the sample: a run's
+        // reads then wait only for loading its plan, not for the arithmetic that made it, and the
+        // plans of many grains are made side by side.
+        struct Run
+        {
+            std::int64_t first, step;                       // inside: read position and step, 32.32
+
+            union
+            {
+                struct { std::int64_t first, step; } edge;  // inside, along an edge: table position and step, 32.32
+                struct { double start, speed; } wrapping;   // not inside: the unwrapped position and the speed
+            };
+
+            float gainLeft, gainRight;                      // the overlap normalisation folded in
+            int begin, count;                               // where it starts in the chunk, its samples
+            WindowShape window;                             // on a bend and wrapping only, as is the age
+            int age;
+            WindowSpan span;                                // inside only
+            bool inside;                                    // neither wraps nor comes within a frame of either end
         };
 
        #if VELVARA_GRAIN_SSE2
@@ -181,6 +226,43 @@ namespace velvara
             const auto a = _mm_shuffle_ps (low, high, _MM_SHUFFLE (2, 0, 2, 0));
             const auto b = _mm_shuffle_ps (low, high, _MM_SHUFFLE (3, 1, 3, 1));
             return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), f));
+        }
+
+        // The window at four ages (in float), each lane as WindowShape::at finds it.
+        forcedinline __m128 windowAt (__m128 age, __m128 length, __m128 scale) noexcept
+        {
+            const auto edge = _mm_min_ps (age, _mm_sub_ps (length, age));
+            const auto x = _mm_min_ps (_mm_mul_ps (edge, scale), _mm_set1_ps ((float) windowSteps));
+            const auto entry = _mm_cvttps_epi32 (x);
+            const auto entries01 = _mm_cvtsi128_si64 (entry);
+            const auto entries23 = _mm_cvtsi128_si64 (_mm_unpackhi_epi64 (entry, entry));
+            return interpolate (windowTable.values.data(), (int) entries01, (int) (entries01 >> 32), (int) entries23,
+                                (int) (entries23 >> 32), _mm_sub_ps (x, _mm_cvtepi32_ps (entry)));
+        }
+
+        // Two read positions wrapped into the sample, each lane as wrapPosition does it, where
+        // none is so far off that its count of lengths leaves 32 bits; false (and nothing) if one is.
+        forcedinline bool wrapTwo (__m128d& p, __m128d frames, __m128d inverse) noexcept
+        {
+            const auto zero = _mm_setzero_pd();
+            const auto inside = _mm_and_pd (_mm_cmpge_pd (p, zero), _mm_cmplt_pd (p, frames));
+
+            if (_mm_movemask_pd (inside) == 3)
+                return true;
+
+            const auto lengths = _mm_mul_pd (p, inverse);
+            const auto absolute = _mm_andnot_pd (_mm_set1_pd (-0.0), lengths);
+
+            if (_mm_movemask_pd (_mm_or_pd (inside, _mm_cmplt_pd (absolute, _mm_set1_pd (2147483647.0)))) != 3)
+                return false;
+
+            const auto blend = [] (__m128d mask, __m128d a, __m128d b) { return _mm_or_pd (_mm_and_pd (mask, a), _mm_andnot_pd (mask, b)); };
+            auto q = _mm_sub_pd (p, _mm_mul_pd (_mm_cvtepi32_pd (_mm_cvttpd_epi32 (lengths)), frames));
+            q = blend (_mm_cmplt_pd (q, zero), _mm_add_pd (q, frames), q);
+            q = blend (_mm_cmpge_pd (q, frames), _mm_sub_pd (q, frames), q);
+            q = _mm_and_pd (_mm_and_pd (_mm_cmpge_pd (q, zero), _mm_cmplt_pd (q, frames)), q);
+            p = blend (inside, p, q);
+            return true;
         }
 
         // Four 32.32 positions, one per lane, stepped four samples at a time: the whole parts index
@@ -224,17 +306,24 @@ namespace velvara
         // The whole groups of four of a run (see addRun), every vector built in registers. Lane l
         // holds sample l of each group, doing exactly the scalar arithmetic. Returns the samples done.
         template <WindowSpan span>
-        forcedinline int addFours (const float* c0, const float* c1, float* left, float* right, int count,
-                                   std::int64_t first, std::int64_t step, const GrainWindow& window, int firstAge,
-                                   std::int64_t windowFirst, std::int64_t windowStep, float gainLeft, float gainRight) noexcept
+        forcedinline int addFours (const float* c0, const float* c1, float* left, float* right, const Run& run) noexcept
         {
-            const int fours = count & ~3;
-            FixedLanes reads (first, step), windowReads (windowFirst, windowStep);
-            auto age = _mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (firstAge), _mm_set_epi32 (3, 2, 1, 0)));
-            const auto length = _mm_set1_ps ((float) window.length);
-            const auto scale = _mm_set1_ps ((float) window.scale);
-            const auto gl = _mm_set1_ps (gainLeft);
-            const auto gr = _mm_set1_ps (gainRight);
+            const int fours = run.count & ~3;
+            FixedLanes reads (run.first, run.step), windowReads (0, 0);
+            __m128 age {}, length {}, scale {};
+
+            if constexpr (span == WindowSpan::edge)
+                windowReads = FixedLanes (run.edge.first, run.edge.step);
+
+            if constexpr (span == WindowSpan::bend)
+            {
+                age = _mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (run.age), _mm_set_epi32 (3, 2, 1, 0)));
+                length = _mm_set1_ps ((float) run.window.length);
+                scale = _mm_set1_ps (run.window.scale);
+            }
+
+            const auto gl = _mm_set1_ps (run.gainLeft);
+            const auto gr = _mm_set1_ps (run.gainRight);
 
             for (int j = 0; j < fours; j += 4)
             {
@@ -252,13 +341,7 @@ namespace velvara
                     }
                     else
                     {
-                        const auto edge = _mm_min_ps (age, _mm_sub_ps (length, age));
-                        const auto x = _mm_min_ps (_mm_mul_ps (edge, scale), _mm_set1_ps ((float) windowSteps));
-                        const auto entry = _mm_cvttps_epi32 (x);
-                        const auto entries01 = _mm_cvtsi128_si64 (entry);
-                        const auto entries23 = _mm_cvtsi128_si64 (_mm_unpackhi_epi64 (entry, entry));
-                        w = interpolate (windowTable.values.data(), (int) entries01, (int) (entries01 >> 32), (int) entries23,
-                                         (int) (entries23 >> 32), _mm_sub_ps (x, _mm_cvtepi32_ps (entry)));
+                        w = windowAt (age, length, scale);
                         age = _mm_add_ps (age, _mm_set1_ps (4.0f));
                     }
 
@@ -273,60 +356,203 @@ namespace velvara
 
             return fours;
         }
+
+        // The same in a function of its own: the window's lanes need more registers than are left
+        // where the runs are gone through, and would be kept in memory.
+        template <WindowSpan span>
+        [[gnu::noinline]] int addFoursApart (const float* c0, const float* c1, float* left, float* right, const Run& run) noexcept
+        {
+            return addFours<span> (c0, c1, left, right, run);
+        }
        #endif
 
-        // One run of a grain that neither wraps nor comes within a frame of either end of the
-        // sample, added into left and right in one pass: read position, interpolation, the gains
-        // (the overlap normalisation folded in) and the window per sample. The read position steps in
-        // 32.32 fixed point from its exact start (drifting less than 1e-8 frames over a chunk), and so
-        // does the window's place in its table along an edge; the interpolation fractions keep their
-        // top 24 bits. Four samples at a time where SSE2 is there.
-        void addRun (const float* c0, const float* c1, float* left, float* right, int count, double start,
-                     double speed, const GrainWindow& window, int firstAge, float gainLeft, float gainRight) noexcept
+        // The samples of an inside run from j on, one at a time, exactly as the groups of four do.
+        [[gnu::noinline]] void addRest (const float* c0, const float* c1, float* left, float* right, const Run& run, int j) noexcept
         {
-            const auto first = (std::int64_t) (start * 4294967296.0);
-            const auto step = roundedToInt64 (speed * 4294967296.0);
-            std::int64_t windowFirst = 0, windowStep = 0;
-            const auto span = window.span (firstAge, count, windowFirst, windowStep);
-            int j = 0;
-
-           #if VELVARA_GRAIN_SSE2
-            if (span == WindowSpan::flat)
-                j = addFours<WindowSpan::flat> (c0, c1, left, right, count, first, step, window, firstAge,
-                                                windowFirst, windowStep, gainLeft, gainRight);
-            else if (span == WindowSpan::edge)
-                j = addFours<WindowSpan::edge> (c0, c1, left, right, count, first, step, window, firstAge,
-                                                windowFirst, windowStep, gainLeft, gainRight);
-            else
-                j = addFours<WindowSpan::bend> (c0, c1, left, right, count, first, step, window, firstAge,
-                                                windowFirst, windowStep, gainLeft, gainRight);
-           #endif
-
-            for (; j < count; ++j)
+            for (; j < run.count; ++j)
             {
-                const auto position = first + j * step;
+                const auto position = run.first + j * run.step;
                 const int k = (int) (position >> 32);
                 const float f = fractionOf (position);
-                const float w = span == WindowSpan::flat ? 1.0f
-                              : span == WindowSpan::edge ? windowAt (windowFirst + j * windowStep)
-                                                         : window.at (firstAge + j);
-                left[j]  += (c0[k] + (c0[k + 1] - c0[k]) * f) * gainLeft * w;
-                right[j] += (c1[k] + (c1[k + 1] - c1[k]) * f) * gainRight * w;
+                const float w = run.span == WindowSpan::flat ? 1.0f
+                              : run.span == WindowSpan::edge ? windowAt (run.edge.first + j * run.edge.step)
+                                                             : run.window.at (run.age + j);
+                left[j]  += (c0[k] + (c0[k + 1] - c0[k]) * f) * run.gainLeft * w;
+                right[j] += (c1[k] + (c1[k + 1] - c1[k]) * f) * run.gainRight * w;
             }
         }
 
-        // Asks for the cache lines of a frame the grain will read in the next chunk, which comes after
-        // all the other grains have had theirs: on a long sample they would have left the cache.
-        inline void prefetchFrames (const float* c0, const float* c1, double p, double frames) noexcept
+        // A run that is inside, added into left and right in one pass: read position,
+        // interpolation, the gains and the window per sample. The read position steps in 32.32 fixed
+        // point from its exact start (drifting less than 1e-8 frames over a chunk), and so does the
+        // window's place in its table along an edge; the interpolation fractions keep their top 24
+        // bits. Four samples at a time where SSE2 is there.
+        forcedinline void addRun (const float* c0, const float* c1, float* left, float* right, const Run& run) noexcept
+        {
+            int j = 0;
+
+           #if VELVARA_GRAIN_SSE2
+            if (run.span == WindowSpan::flat)
+                j = addFours<WindowSpan::flat> (c0, c1, left, right, run);
+            else if (run.span == WindowSpan::edge)
+                j = addFoursApart<WindowSpan::edge> (c0, c1, left, right, run);
+            else
+                j = addFoursApart<WindowSpan::bend> (c0, c1, left, right, run);
+           #endif
+
+            if (j < run.count)
+                addRest (c0, c1, left, right, run, j);
+        }
+
+        // A run that wraps around the sample or reads within a frame of its ends: every sample
+        // wraps its own double position. Four at a time where SSE2 is there, each lane doing what
+        // one sample at a time does; a group with a position too far off goes one at a time.
+        [[gnu::noinline]] void addWrappingRun (const float* c0, const float* c1, int frames, double inverseFrames, float* left,
+                                               float* right, const Run& run) noexcept
+        {
+            const double framesD = (double) frames;
+            const double start = run.wrapping.start, speed = run.wrapping.speed;
+
+            const auto addOne = [&] (int j)
+            {
+                const double p = wrapPosition (start + j * speed, framesD, inverseFrames);
+                const int k = (int) p;
+                const int k1 = k + 1 < frames ? k + 1 : 0;
+                const float f = (float) (p - k);
+                const float w = run.window.at (run.age + j);
+                left[j]  += (c0[k] + (c0[k1] - c0[k]) * f) * run.gainLeft * w;
+                right[j] += (c1[k] + (c1[k1] - c1[k]) * f) * run.gainRight * w;
+            };
+
+            int j = 0;
+
+           #if VELVARA_GRAIN_SSE2
+            const auto framesPair = _mm_set1_pd (framesD), inversePair = _mm_set1_pd (inverseFrames);
+            const auto startPair = _mm_set1_pd (start), speedPair = _mm_set1_pd (speed);
+            const auto length = _mm_set1_ps ((float) run.window.length), scale = _mm_set1_ps (run.window.scale);
+            const auto gl = _mm_set1_ps (run.gainLeft), gr = _mm_set1_ps (run.gainRight);
+            const auto lastFrame = _mm_set1_epi32 (frames);
+
+            // The window's place rises and then falls with age, so the run's least is at an end;
+            // where both are at the top, every sample's window is exactly 1.
+            const float top = (float) windowSteps;
+            const bool flat = run.window.position (run.age) == top && run.window.position (run.age + run.count - 1) == top;
+
+            for (; j + 4 <= run.count; j += 4)
+            {
+                auto p01 = _mm_add_pd (startPair, _mm_mul_pd (_mm_set_pd (j + 1, j), speedPair));
+                auto p23 = _mm_add_pd (startPair, _mm_mul_pd (_mm_set_pd (j + 3, j + 2), speedPair));
+
+                if (! (wrapTwo (p01, framesPair, inversePair) && wrapTwo (p23, framesPair, inversePair)))
+                {
+                    for (int i = j; i < j + 4; ++i)
+                        addOne (i);
+
+                    continue;
+                }
+
+                const auto k01 = _mm_cvttpd_epi32 (p01), k23 = _mm_cvttpd_epi32 (p23);
+                const auto f = _mm_movelh_ps (_mm_cvtpd_ps (_mm_sub_pd (p01, _mm_cvtepi32_pd (k01))),
+                                              _mm_cvtpd_ps (_mm_sub_pd (p23, _mm_cvtepi32_pd (k23))));
+                const auto k = _mm_unpacklo_epi64 (k01, k23);
+                const auto next = _mm_add_epi32 (k, _mm_set1_epi32 (1));
+                const auto k1 = _mm_and_si128 (next, _mm_cmpgt_epi32 (lastFrame, next));
+                alignas (16) int ks[4], k1s[4];
+                _mm_store_si128 (reinterpret_cast<__m128i*> (ks), k);
+                _mm_store_si128 (reinterpret_cast<__m128i*> (k1s), k1);
+
+                // Away from the seam every lane's second frame follows its first, and the pair is
+                // read at once.
+                const bool seam = _mm_movemask_epi8 (_mm_cmpeq_epi32 (k1, next)) != 0xffff;
+
+                const auto read = [&] (const float* c)
+                {
+                    if (! seam)
+                        return interpolate (c, ks[0], ks[1], ks[2], ks[3], f);
+
+                    const auto a = _mm_setr_ps (c[ks[0]], c[ks[1]], c[ks[2]], c[ks[3]]);
+                    const auto b = _mm_setr_ps (c[k1s[0]], c[k1s[1]], c[k1s[2]], c[k1s[3]]);
+                    return _mm_add_ps (a, _mm_mul_ps (_mm_sub_ps (b, a), f));
+                };
+
+                auto valueLeft = _mm_mul_ps (read (c0), gl);
+                auto valueRight = _mm_mul_ps (read (c1), gr);
+
+                if (! flat)
+                {
+                    const auto age = _mm_cvtepi32_ps (_mm_add_epi32 (_mm_set1_epi32 (run.age + j), _mm_set_epi32 (3, 2, 1, 0)));
+                    const auto w = windowAt (age, length, scale);
+                    valueLeft = _mm_mul_ps (valueLeft, w);
+                    valueRight = _mm_mul_ps (valueRight, w);
+                }
+
+                _mm_storeu_ps (left + j, _mm_add_ps (_mm_loadu_ps (left + j), valueLeft));
+                _mm_storeu_ps (right + j, _mm_add_ps (_mm_loadu_ps (right + j), valueRight));
+            }
+           #endif
+
+            for (; j < run.count; ++j)
+                addOne (j);
+        }
+
+        // A sample of up to 2^16 frames a channel (512 KB for both) stays in the second-level cache
+        // from one chunk to the next, so its grains ask for nothing ahead.
+        constexpr int prefetchFrom = 1 << 16;
+
+        // Asks for the cache lines that hold both channels' frame at a 32.32 position, held inside
+        // the sample.
+        forcedinline void prefetchFrames (const float* c0, const float* c1, std::int64_t position, int frames) noexcept
         {
            #if VELVARA_GRAIN_SSE2
-            const auto k = (size_t) (p > 0.0 ? (p < frames - 1.0 ? p : frames - 1.0) : 0.0);
+            const auto k = (size_t) std::clamp (position >> 32, (std::int64_t) 0, (std::int64_t) frames - 1);
             _mm_prefetch (reinterpret_cast<const char*> (c0 + k), _MM_HINT_T0);
             _mm_prefetch (reinterpret_cast<const char*> (c1 + k), _MM_HINT_T0);
            #else
-            juce::ignoreUnused (c0, c1, p, frames);
+            juce::ignoreUnused (c0, c1, position, frames);
            #endif
         }
+
+        // Adds the runs of a chunk in slot order, as the sums have always been made. A function of
+        // its own, so that the vector loops keep their registers.
+        [[gnu::noinline]] void addRuns (const float* c0, const float* c1, int frames, double inverseFrames,
+                                        float* outLeft, float* outRight, const Run* runs, int numRuns) noexcept
+        {
+            for (int r = 0; r < numRuns; ++r)
+            {
+                const auto& run = runs[r];
+                float* left = outLeft + run.begin;
+                float* right = outRight + run.begin;
+
+                if (run.inside)
+                {
+                    addRun (c0, c1, left, right, run);
+
+                    // The first and the last frame of the grain's next chunk (in wrapping arithmetic:
+                    // a grain too fast for the sample lands far outside, and is held at an end).
+                    if (frames > prefetchFrom)
+                    {
+                        const auto step = (std::uint64_t) run.step;
+                        const auto next = (std::uint64_t) run.first + (std::uint64_t) run.count * step;
+                        prefetchFrames (c0, c1, (std::int64_t) next, frames);
+                        prefetchFrames (c0, c1, (std::int64_t) (next + (std::uint64_t) (maxChunk - 1) * step), frames);
+                    }
+                }
+                else
+                    addWrappingRun (c0, c1, frames, inverseFrames, left, right, run);
+            }
+        }
+    }
+
+    // The grain's position wrapped into the sample, where the whole lengths last taken off it no
+    // longer bring it there (see wrapLengths): its new count is noted, kept below 2^20 lengths, where
+    // wrapPosition's count by the reciprocal is never more than one off.
+    double GrainPool::rewrap (size_t slot, double frames, double inverseFrames) noexcept
+    {
+        const double p = grains[slot].position;
+        const double wrapped = wrapPosition (p, frames, inverseFrames);
+        const double lengths = std::round ((p - wrapped) * inverseFrames);
+        wrapLengths[slot] = std::abs (lengths) < 1048576.0 ? lengths : 0.0;
+        return wrapped;
     }
 
     void GrainPool::reset() noexcept
@@ -397,15 +623,24 @@ namespace velvara
         const int length = (int) std::clamp ((double) params.size * 0.001 * sampleRate, 16.0, 1.0e9);
         const double interval = sampleRate / std::max ((double) params.density, 0.1);
 
-        for (int i = 0; i < n; ++i)
+        // With no start due in the chunk, the n steps of 1 come to one subtraction: each is exact
+        // while the countdown stays above 1 (and below 2^52).
+        if (countdown > (double) n && countdown < 4.0e15)
         {
-            countdown -= 1.0;
-
-            if (countdown <= 0.0)
+            countdown -= (double) n;
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
             {
-                spawn (sample, params, note, sampleRate, length, i, random);
-                const float r = random.nextFloat();
-                countdown += interval * (1.0 + ((double) r - 0.5) * (double) params.spray);
+                countdown -= 1.0;
+
+                if (countdown <= 0.0)
+                {
+                    spawn (sample, params, note, sampleRate, length, i, random);
+                    const float r = random.nextFloat();
+                    countdown += interval * (1.0 + ((double) r - 0.5) * (double) params.spray);
+                }
             }
         }
 
@@ -420,69 +655,95 @@ namespace velvara
         const double stepsPerLength = taper > 0.0f ? windowSteps / (double) taper : std::numeric_limits<double>::infinity();
         const double framesD = (double) frames;
         const double inverseFrames = 1.0 / framesD;
+        const double highest = framesD - 2.0;
+
+        // The fixed-point test of a run's reads (see below): positions from 1 + 1/1024 frame to
+        // `highest` - 1/1024, steps of less than 2^15 frames.
+        constexpr std::uint64_t margin = (std::uint64_t) 1 << 22;
+        constexpr std::uint64_t slowest = (std::uint64_t) 1 << 47;
+        const std::uint64_t clearFrom = ((std::uint64_t) 1 << 32) + margin;
+        const std::uint64_t clearTo = frames > 3 ? ((std::uint64_t) (frames - 2) << 32) - margin : 0;
+        const auto clearSpan = clearTo > clearFrom ? clearTo - clearFrom : (std::uint64_t) 0;
         const float* c0 = sample.buffer.getReadPointer (0);
         const float* c1 = sample.buffer.getReadPointer (1);
 
-        int scaledLength = 0;
-        double lengthScale = 0.0;
+        GrainWindow window { 0, 0.0 };
+        std::array<Run, maxGrains> runs;
+        auto* run = runs.data();
 
-        for (auto& g : grains)
+        for (size_t slot = 0; slot < grains.size(); ++slot)
         {
+            auto& g = grains[slot];
+
             if (! g.active)
                 continue;
 
+            const int age = g.age, grainLength = g.length;
             const int begin = g.startOffset;
-            const int count = std::min (n - begin, g.length - g.age);
+            const int count = std::min (n - begin, grainLength - age);
             g.startOffset = 0;
 
             if (count <= 0)
             {
-                g.active = g.age < g.length;
+                g.active = age < grainLength;
                 continue;
             }
 
             // Grains started with the same size share a length: one division serves them all.
-            if (g.length != scaledLength)
+            if (grainLength != window.shape.length)
+                window = GrainWindow (grainLength, stepsPerLength / grainLength);
+
+            const double position = g.position, speed = g.speed;
+            double p0 = position - wrapLengths[slot] * framesD;
+
+            if (! (p0 >= 0.0 && p0 < framesD))
+                p0 = rewrap (slot, framesD, inverseFrames);
+
+            g.position = position + count * speed;
+            g.age = age + count;
+            g.active = age + count < grainLength;
+
+            run->begin = begin;
+            run->count = count;
+            run->gainLeft = g.gainLeft * norm;
+            run->gainRight = g.gainRight * norm;
+            run->first = (std::int64_t) (p0 * 4294967296.0);
+            run->step = roundedToInt64 (speed * 4294967296.0);   // a NaN or a huge speed gives the indefinite value
+
+            // A frame of margin at each end keeps every k and k + 1 of the run inside the sample:
+            // judged in fixed point where the run is clear of the margins by 1/1024 frame, far more
+            // than the two forms differ by (under 2^-22 frames), so in the integer unit; otherwise in
+            // double, exactly as the reads will be made.
+            const auto first = (std::uint64_t) run->first, step = (std::uint64_t) run->step;
+            const auto last = first + (std::uint64_t) (count - 1) * step;
+            run->inside = (step + slowest < 2 * slowest) & (first - clearFrom < clearSpan) & (last - clearFrom < clearSpan);
+
+            if (! run->inside)
             {
-                scaledLength = g.length;
-                lengthScale = stepsPerLength / g.length;
+                const double pLast = p0 + (count - 1) * speed;
+                run->inside = (std::min (p0, pLast) >= 1.0) & (std::max (p0, pLast) < highest) & (std::abs (speed) < 65536.0);
             }
 
-            const GrainWindow window { g.length, lengthScale };
-            const float gainLeft = g.gainLeft * norm;
-            const float gainRight = g.gainRight * norm;
-            const double speed = g.speed;
-            const double p0 = wrapPosition (g.position, framesD, inverseFrames);
-            const double pLast = p0 + (count - 1) * speed;
-            float* left = outLeft + begin;
-            float* right = outRight + begin;
-
-            // A frame of margin at each end keeps every k and k + 1 of the run inside the sample.
-            if (std::min (p0, pLast) >= 1.0 && std::max (p0, pLast) < framesD - 2.0 && std::abs (speed) < 65536.0)
+            if (run->inside)
             {
-                addRun (c0, c1, left, right, count, p0, speed, window, g.age, gainLeft, gainRight);
-                prefetchFrames (c0, c1, pLast + speed, framesD);
-                prefetchFrames (c0, c1, pLast + maxChunk * speed, framesD);
+                run->span = window.span (age, count, run->edge.first, run->edge.step);
+
+                if (run->span == WindowSpan::bend)
+                {
+                    run->window = window.shape;
+                    run->age = age;
+                }
             }
             else
             {
-                for (int j = 0; j < count; ++j)
-                {
-                    const double p = wrapPosition (g.position + j * speed, framesD, inverseFrames);
-                    const int k = (int) p;
-                    const int k1 = k + 1 < frames ? k + 1 : 0;
-                    const float f = (float) (p - k);
-                    const float w = window.at (g.age + j);
-                    left[j]  += (c0[k] + (c0[k1] - c0[k]) * f) * gainLeft * w;
-                    right[j] += (c1[k] + (c1[k1] - c1[k]) * f) * gainRight * w;
-                }
+                run->wrapping = { position, speed };
+                run->window = window.shape;
+                run->age = age;
             }
 
-            g.position += count * speed;
-            g.age += count;
-
-            if (g.age >= g.length)
-                g.active = false;
+            ++run;
         }
+
+        addRuns (c0, c1, frames, inverseFrames, outLeft, outRight, runs.data(), (int) (run - runs.data()));
     }
 }

@@ -20,6 +20,13 @@ namespace velvara
         double scanPhase = 0.0;       // 0 <= scanPhase < 1, added to the layer position
         std::uint32_t dropped = 0;    // grain starts that found no free slot; never reset
 
+        // Per slot, the whole sample lengths its position was last wrapped by (none until it first
+        // goes round). A position stays that many lengths off for a while, and taking them off gives
+        // what wrapping it anew would: for |p| < 2^53, p - L x frames is exact whenever it lands in
+        // 0..frames, and so is all the wrap does with |p| >= frames; between -frames and 0 both add
+        // one length. So the count is kept and only checked, sparing the division.
+        std::array<double, maxGrains> wrapLengths {};
+
         // Starts the grains that fall due in this chunk of n (1..32) samples, adds every sounding
         // grain into outLeft / outRight and advances the scan phase.
         void render (const SampleData& sample, const LayerParams& params, int note, double sampleRate,
@@ -32,5 +39,8 @@ namespace velvara
 
         // All grains inactive, countdown and scan phase 0; the dropped count stays.
         void reset() noexcept;
+
+    private:
+        double rewrap (size_t slot, double frames, double inverseFrames) noexcept;
     };
 }

@@ -1,4 +1,5 @@
 #include "lx/FontFallback.h"
+#include "lx/FamilyCharacters.h"
 
 #include <map>
 #include <memory>
@@ -11,6 +12,10 @@ namespace lx
     {
         // A noncharacter: no face maps it, so every face answers it with its missing glyph.
         constexpr juce::juce_wchar unmappedCharacter = 0xffff;
+
+        // The last code of Unicode. The framework decodes a lead byte of 0xf8 or more (a name that is
+        // not valid UTF-8) to codes up to 0x3fffff.
+        constexpr juce::juce_wchar lastCode = 0x10ffff;
 
         struct Glyph
         {
@@ -51,6 +56,9 @@ namespace lx
 
             bool draws (juce::juce_wchar character)
             {
+                if (character > lastCode)
+                    return false;
+
                 if (juce::CharacterFunctions::isWhitespace (character))
                     return true;
 
@@ -77,34 +85,6 @@ namespace lx
             std::unordered_map<juce::juce_wchar, bool> known;
         };
 
-        // The system's families, those likeliest to fill in for the embedded faces first: broad
-        // sans-serif faces, then the CJK faces of Windows and Linux, then every other sans-serif
-        // family, then the rest.
-        juce::StringArray fallbackFamilies()
-        {
-            static const char* const preferred[] = {
-                "Segoe UI", "Noto Sans", "DejaVu Sans", "Arial",
-                "Yu Gothic UI", "Meiryo UI", "Microsoft YaHei UI", "Microsoft JhengHei UI", "Malgun Gothic",
-                "Noto Sans CJK JP", "Droid Sans Fallback", "Segoe UI Symbol", "Arial Unicode MS"
-            };
-
-            const auto installed = juce::Font::findAllTypefaceNames();
-            juce::StringArray families;
-
-            for (auto* name : preferred)
-                if (installed.contains (name))
-                    families.add (name);
-
-            for (const auto& name : installed)
-                if (name.containsIgnoreCase ("Sans") || name.containsIgnoreCase ("Gothic"))
-                    families.addIfNotAlreadyThere (name);
-
-            for (const auto& name : installed)
-                families.addIfNotAlreadyThere (name);
-
-            return families;
-        }
-
         // Characters worth looking for in other faces: not controls, surrogates, noncharacters or
         // private use (which means something else in every face).
         bool isAssigned (juce::juce_wchar c)
@@ -115,11 +95,17 @@ namespace lx
                 && c < 0xf0000;
         }
 
-        // The system faces in that order, each opened when a character first needs it, and which of
-        // them draws a character.
+        // The system faces in their order, each opened when a character first needs it, and which
+        // of them draws a character. A face the system's font service says lacks the character is
+        // not asked.
         class SystemFaces
         {
         public:
+            explicit SystemFaces (const juce::StringArray& familiesToTry)
+                : families (familiesToTry), characters (families)
+            {
+            }
+
             // The number of the first face that draws the character, or -1.
             int faceFor (juce::juce_wchar character)
             {
@@ -128,14 +114,19 @@ namespace lx
                 if (isNew && isAssigned (character))
                 {
                     for (int i = 0; i < families.size() && entry->second < 0; ++i)
-                        if (auto* coverage = coverageOf (i); coverage != nullptr && coverage->draws (character))
-                            entry->second = i;
+                        if (characters.mayMap (i, character))
+                            if (auto* coverage = coverageOf (i); coverage != nullptr && coverage->draws (character))
+                                entry->second = i;
                 }
 
                 return entry->second;
             }
 
-            juce::Typeface::Ptr face (int index) const    { return faces[(size_t) index]; }
+            // Null for a face that could not be opened or a number that names none.
+            juce::Typeface::Ptr face (int index) const
+            {
+                return juce::isPositiveAndBelow (index, (int) faces.size()) ? faces[(size_t) index] : nullptr;
+            }
 
         private:
             Coverage* coverageOf (int index)
@@ -153,7 +144,8 @@ namespace lx
                 return coverages[(size_t) index].get();
             }
 
-            const juce::StringArray families = fallbackFamilies();
+            const juce::StringArray families;
+            const FamilyCharacters characters;
             std::vector<juce::Typeface::Ptr> faces = std::vector<juce::Typeface::Ptr> ((size_t) families.size());
             std::vector<std::unique_ptr<Coverage>> coverages = std::vector<std::unique_ptr<Coverage>> ((size_t) families.size());
             std::unordered_map<juce::juce_wchar, int> chosen;
@@ -162,14 +154,17 @@ namespace lx
         // A face's own glyphs, and for each character it lacks the glyph of the first system face
         // that has it. Metrics are the face's own; each system face's glyphs come scaled to its own
         // height, as a font of that face at the same height would draw them. Glyph numbers carry the
-        // face that draws them above the platform's numbers (characters on Linux, 16-bit indices on
-        // Windows).
+        // face that draws them above the platform's numbers (characters of Unicode on Linux, 16-bit
+        // indices on Windows). A character no face draws is the face's own missing glyph.
+        //
+        // The framework keeps laid-out lines and glyph pictures by the font's name, so each set of
+        // fallback faces names its own apart (by its number): two sets never share what they draw.
         class FallbackTypeface : public juce::Typeface
         {
         public:
             FallbackTypeface (juce::Typeface::Ptr primaryFace, std::shared_ptr<Coverage> primaryCoverage,
-                              std::shared_ptr<SystemFaces> systemFaces)
-                : juce::Typeface (primaryFace->getName() + " with system faces", primaryFace->getStyle()),
+                              std::shared_ptr<SystemFaces> systemFaces, int setNumber)
+                : juce::Typeface (primaryFace->getName() + " with system faces " + juce::String (setNumber), primaryFace->getStyle()),
                   primary (std::move (primaryFace)), coverage (std::move (primaryCoverage)), system (std::move (systemFaces))
             {
             }
@@ -191,18 +186,28 @@ namespace lx
             {
                 offsets.add (0.0f);
                 auto p = text.getCharPointer();
+                auto next = p.isEmpty() ? primaryRun : runFor (*p);
 
                 while (! p.isEmpty())
                 {
+                    const auto run = next;
                     const auto start = p;
-                    const auto run = faceIndexFor (*p);
+                    int length = 0;
 
-                    while (! p.isEmpty() && faceIndexFor (*p) == run)
+                    do
+                    {
                         ++p;
+                        ++length;
+                        next = p.isEmpty() ? run : runFor (*p);
+                    }
+                    while (! p.isEmpty() && next == run);
 
+                    // What no face draws goes to the primary face as a character it surely lacks.
+                    const auto runText = run == noFaceRun ? juce::String::repeatedString (juce::String::charToString (unmappedCharacter), length)
+                                                          : juce::String (start, p);
                     juce::Array<int> runGlyphs;
                     juce::Array<float> runOffsets;
-                    faceOf (run)->getGlyphPositions (juce::String (start, p), runGlyphs, runOffsets);
+                    faceOf (run)->getGlyphPositions (runText, runGlyphs, runOffsets);
 
                     const auto x = offsets.getLast();
                     offsets.removeLast();
@@ -231,18 +236,19 @@ namespace lx
             static constexpr int numberBits = 21;
             static constexpr int numberMask = (1 << numberBits) - 1;
             static constexpr int maxSystemFaces = 1000;
+            static constexpr int primaryRun = -1, noFaceRun = -2;
 
-            // -1 for the face itself, else the system face's number.
-            int faceIndexFor (juce::juce_wchar character)
+            // The system face's number, or the primary face, or none.
+            int runFor (juce::juce_wchar character)
             {
                 if (coverage->draws (character))
-                    return -1;
+                    return primaryRun;
 
                 const auto index = system->faceFor (character);
-                return index < maxSystemFaces ? index : -1;
+                return index >= 0 && index < maxSystemFaces ? index : noFaceRun;
             }
 
-            static int tagOf (int run)              { return (run + 1) << numberBits; }
+            static int tagOf (int run)              { return run >= 0 ? (run + 1) << numberBits : 0; }
             static int runOf (int glyphNumber)      { return (glyphNumber >> numberBits) - 1; }
 
             juce::Typeface* faceOf (int run)
@@ -263,78 +269,153 @@ namespace lx
             const std::shared_ptr<SystemFaces> system;
             std::map<int, juce::Typeface::Ptr> used;
         };
+    }
 
-        // What each face draws, the system faces, and each face's fallback face. Released with the
-        // framework's other shared objects when the last instance closes; a font still holding a
-        // fallback face keeps what that face needs.
-        class FaceRegistry : private juce::DeletedAtShutdown
+    //==============================================================================
+    // What each face draws, the system faces, and each face's fallback face. A font still holding
+    // a fallback face keeps what that face needs.
+    struct FallbackFaces::Faces
+    {
+        explicit Faces (const juce::StringArray& systemFamilies)
+            : system (std::make_shared<SystemFaces> (systemFamilies))
         {
-        public:
-            FaceRegistry() = default;
-            ~FaceRegistry() override   { clearSingletonInstance(); }
+        }
 
-            const std::shared_ptr<Coverage>& coverageOf (juce::Typeface& typeface)
+        static int nextNumber()
+        {
+            static int made = 0;
+            return ++made;
+        }
+
+        const std::shared_ptr<Coverage>& coverageOf (juce::Typeface& typeface)
+        {
+            auto& entry = faces[&typeface];
+
+            if (entry.coverage == nullptr)
             {
-                auto& entry = faces[&typeface];
-
-                if (entry.coverage == nullptr)
-                {
-                    entry.typeface = &typeface;     // held, so that its address is not reused
-                    entry.coverage = std::make_shared<Coverage> (typeface);
-                }
-
-                return entry.coverage;
+                entry.typeface = &typeface;     // held, so that its address is not reused
+                entry.coverage = std::make_shared<Coverage> (typeface);
             }
 
-            juce::Typeface::Ptr fallbackFaceOf (juce::Typeface& typeface)
-            {
-                auto& fallback = fallbacks[&typeface];
+            return entry.coverage;
+        }
 
-                if (fallback == nullptr)
-                    fallback = new FallbackTypeface (&typeface, coverageOf (typeface), system);
+        juce::Typeface::Ptr fallbackFaceOf (juce::Typeface& typeface)
+        {
+            auto& fallback = fallbacks[&typeface];
 
-                return fallback;
-            }
+            if (fallback == nullptr)
+                fallback = new FallbackTypeface (&typeface, coverageOf (typeface), system, number);
 
-            JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (FaceRegistry)
+            return fallback;
+        }
 
-        private:
-            struct Entry
-            {
-                juce::Typeface::Ptr typeface;
-                std::shared_ptr<Coverage> coverage;
-            };
-
-            std::map<const juce::Typeface*, Entry> faces;
-            std::shared_ptr<SystemFaces> system = std::make_shared<SystemFaces>();
-            std::map<const juce::Typeface*, juce::Typeface::Ptr> fallbacks;
-
-            JUCE_DECLARE_NON_COPYABLE (FaceRegistry)
+        struct Entry
+        {
+            juce::Typeface::Ptr typeface;
+            std::shared_ptr<Coverage> coverage;
         };
 
-        JUCE_IMPLEMENT_SINGLETON (FaceRegistry)
-    }
+        const int number = nextNumber();
+        std::map<const juce::Typeface*, Entry> faces;
+        const std::shared_ptr<SystemFaces> system;
+        std::map<const juce::Typeface*, juce::Typeface::Ptr> fallbacks;
+    };
 
-    bool canDrawWhole (juce::Typeface& typeface, const juce::String& text)
+    FallbackFaces::FallbackFaces() : FallbackFaces (installedFamilies()) {}
+
+    FallbackFaces::FallbackFaces (const juce::StringArray& systemFamilies)
+        : faces (std::make_unique<Faces> (systemFamilies))
     {
-        return FaceRegistry::getInstance()->coverageOf (typeface)->drawsWhole (text);
     }
 
-    bool isMissingGlyph (juce::Typeface& typeface, int glyphNumber)
+    FallbackFaces::~FallbackFaces() = default;
+
+    juce::StringArray FallbackFaces::installedFamilies()
     {
-        return FaceRegistry::getInstance()->coverageOf (typeface)->isMissing (glyphOf (typeface, glyphNumber));
+        static const char* const preferred[] = {
+            "Segoe UI", "Noto Sans", "DejaVu Sans", "Arial",
+            "Yu Gothic UI", "Meiryo UI", "Microsoft YaHei UI", "Microsoft JhengHei UI", "Malgun Gothic",
+            "Noto Sans CJK JP", "Droid Sans Fallback", "Segoe UI Symbol", "Arial Unicode MS"
+        };
+
+        const auto installed = juce::Font::findAllTypefaceNames();
+        juce::StringArray families;
+
+        for (auto* name : preferred)
+            if (installed.contains (name))
+                families.add (name);
+
+        for (const auto& name : installed)
+            if (name.containsIgnoreCase ("Sans") || name.containsIgnoreCase ("Gothic"))
+                families.addIfNotAlreadyThere (name);
+
+        for (const auto& name : installed)
+            families.addIfNotAlreadyThere (name);
+
+        return families;
     }
 
-    juce::Font fontForText (const juce::Font& font, const juce::String& text)
+    bool FallbackFaces::canDrawWhole (juce::Typeface& typeface, const juce::String& text)
+    {
+        return faces->coverageOf (typeface)->drawsWhole (text);
+    }
+
+    bool FallbackFaces::isMissingGlyph (juce::Typeface& typeface, int glyphNumber)
+    {
+        return faces->coverageOf (typeface)->isMissing (glyphOf (typeface, glyphNumber));
+    }
+
+    juce::Font FallbackFaces::fontForText (const juce::Font& font, const juce::String& text)
     {
         auto* typeface = font.getTypefacePtr().get();
 
         if (typeface == nullptr || dynamic_cast<FallbackTypeface*> (typeface) != nullptr || canDrawWhole (*typeface, text))
             return font;
 
-        return juce::Font (FaceRegistry::getInstance()->fallbackFaceOf (*typeface))
+        return juce::Font (faces->fallbackFaceOf (*typeface))
                    .withHeight (font.getHeight())
                    .withExtraKerningFactor (font.getExtraKerningFactor())
                    .withHorizontalScale (font.getHorizontalScale());
+    }
+
+    //==============================================================================
+    namespace
+    {
+        // The process's fallback faces, released with the framework's other shared objects when
+        // the last instance closes.
+        class FaceRegistry : private juce::DeletedAtShutdown
+        {
+        public:
+            FaceRegistry() = default;
+            ~FaceRegistry() override   { clearSingletonInstance(); }
+
+            FallbackFaces faces;
+
+            JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (FaceRegistry)
+            JUCE_DECLARE_NON_COPYABLE (FaceRegistry)
+        };
+
+        JUCE_IMPLEMENT_SINGLETON (FaceRegistry)
+
+        FallbackFaces& processFaces()
+        {
+            return FaceRegistry::getInstance()->faces;
+        }
+    }
+
+    bool canDrawWhole (juce::Typeface& typeface, const juce::String& text)
+    {
+        return processFaces().canDrawWhole (typeface, text);
+    }
+
+    bool isMissingGlyph (juce::Typeface& typeface, int glyphNumber)
+    {
+        return processFaces().isMissingGlyph (typeface, glyphNumber);
+    }
+
+    juce::Font fontForText (const juce::Font& font, const juce::String& text)
+    {
+        return processFaces().fontForText (font, text);
     }
 }

@@ -1,11 +1,13 @@
 #include "lx/HelpBar.h"
 
 #include "lx/EmbeddedResources.h"
+#include "lx/FontFallback.h"
 #include "lx/Fonts.h"
 #include "lx/Glossary.h"
 #include "lx/KitColours.h"
 #include "lx/PropertyKeys.h"
 #include "lx/TitleCase.h"
+#include "lx/VisualOrder.h"
 
 namespace lx
 {
@@ -180,15 +182,23 @@ namespace lx
 
         const auto takeLeft = [&area] (float width) { return area.removeFromLeft (juce::jmin (area.getWidth(), width)); };
 
+        // The name and the value may be names the user brought (a button's or a combo box's text).
+        const auto drawName = [&] (const juce::String& text)
+        {
+            const auto shown = visualOrder (text);
+            const auto font = fontForText (nameFont, shown);
+            g.setFont (font);
+            g.drawText (shown, takeLeft (font.getStringWidthFloat (shown) + 2.0f), juce::Justification::centredLeft, false);
+        };
+
         g.setColour (amber);
-        g.setFont (nameFont);
-        g.drawText (name, takeLeft (nameFont.getStringWidthFloat (name) + 2.0f), juce::Justification::centredLeft, false);
+        drawName (name);
         takeLeft (10.0f * s);
 
         if (valueText.isNotEmpty())
         {
             g.setColour (bright);
-            g.drawText (valueText, takeLeft (nameFont.getStringWidthFloat (valueText) + 2.0f), juce::Justification::centredLeft, false);
+            drawName (valueText);
             takeLeft (12.0f * s);
         }
 

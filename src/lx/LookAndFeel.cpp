@@ -6,6 +6,7 @@
 #include "lx/KnobRenderer.h"
 #include "lx/PropertyKeys.h"
 #include "lx/Theme.h"
+#include "lx/VisualOrder.h"
 
 namespace lx
 {
@@ -158,9 +159,10 @@ namespace lx
                                                   const juce::String& sectionName)
     {
         // The framework boldens the menu font here, which would drop the embedded face.
-        g.setFont (fontForText (makeFont (archivoMediumTypeface(), getPopupMenuFont().getHeight(), juce::Font::bold), sectionName));
+        const auto shown = visualOrder (sectionName);
+        g.setFont (fontForText (makeFont (archivoMediumTypeface(), getPopupMenuFont().getHeight(), juce::Font::bold), shown));
         g.setColour (findColour (juce::PopupMenu::headerTextColourId));
-        g.drawFittedText (sectionName, area.getX() + 12, area.getY(), area.getWidth() - 16,
+        g.drawFittedText (shown, area.getX() + 12, area.getY(), area.getWidth() - 16,
                           (int) ((float) area.getHeight() * 0.8f), juce::Justification::bottomLeft, 1);
     }
 
@@ -176,9 +178,10 @@ namespace lx
                                          const juce::String& text, const juce::String& shortcutKeyText,
                                          const juce::Drawable* icon, const juce::Colour* textColour)
     {
-        const juce::ScopedValueSetter<juce::String> item (menuItemText, text);
+        const auto shown = visualOrder (text);
+        const juce::ScopedValueSetter<juce::String> item (menuItemText, shown);
         LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
-                                           text, shortcutKeyText, icon, textColour);
+                                           shown, shortcutKeyText, icon, textColour);
     }
 
     void LookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
@@ -294,12 +297,32 @@ namespace lx
         {
             g.setColour (colours::controlText.withMultipliedAlpha (disabledAlpha));
             g.setFont (getLabelFont (label));
-            g.drawFittedText (label.getText(), area, label.getJustificationType(), 1,
+            g.drawFittedText (visualOrder (label.getText()), area, label.getJustificationType(), 1,
                               label.getMinimumHorizontalScale());
             return;
         }
 
-        juce::LookAndFeel_V2::drawLabel (g, label);
+        // As the framework draws a label, with the text in visual order.
+        g.fillAll (label.findColour (juce::Label::backgroundColourId));
+
+        if (! label.isBeingEdited())
+        {
+            const auto font = getLabelFont (label);
+            const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+
+            g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (disabledAlpha));
+            g.setFont (font);
+            g.drawFittedText (visualOrder (label.getText()), textArea, label.getJustificationType(),
+                              juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())),
+                              label.getMinimumHorizontalScale());
+            g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (disabledAlpha));
+        }
+        else if (label.isEnabled())
+        {
+            g.setColour (label.findColour (juce::Label::outlineColourId));
+        }
+
+        g.drawRect (label.getLocalBounds());
     }
 
     juce::Font LookAndFeel::getLabelFont (juce::Label& label)

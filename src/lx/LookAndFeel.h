@@ -7,10 +7,11 @@ namespace lx
 {
     // The kit's dark look: colour scheme, Archivo text and the kit's own buttons, combo boxes,
     // labels, sliders and menus. Button, label and menu texts that Archivo cannot draw whole take
-    // a system face (lx/FontFallback.h). Install it on a component (the editor), never process-wide: it
-    // would leak into the host and into other instances. Framework text that resolves its face
-    // through the default look (tooltips, text editors, parentless alert boxes) therefore stays
-    // in the system face; every text the kit draws itself takes an embedded face explicitly.
+    // a system face (lx/FontFallback.h); all show in visual order (lx/VisualOrder.h). Install it
+    // on a component (the editor), never process-wide: it would leak into the host and into other
+    // instances. Framework text that resolves its face through the default look (tooltips, text
+    // editors, parentless alert boxes) therefore stays in the system face; every text the kit
+    // draws itself takes an embedded face explicitly.
     //
     // Alt-clicks: JUCE resets a slider to its double-click value on an Alt single-click. The vary
     // slider claims Alt for its depth gesture, so the look turns the single-click reset off on every

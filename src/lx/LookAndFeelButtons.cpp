@@ -6,6 +6,7 @@
 #include "lx/LookAndFeel.h"
 #include "lx/PropertyKeys.h"
 #include "lx/Theme.h"
+#include "lx/VisualOrder.h"
 
 namespace lx
 {
@@ -329,7 +330,7 @@ namespace lx
         if (! isConnected (button) && ! dark)
             textHeight = juce::jmax (0, textHeight - 1);
 
-        const auto shown = titleCaseLabel (button.getButtonText());
+        const auto shown = visualOrder (titleCaseLabel (button.getButtonText()));
         g.setColour (colour);
         g.setFont (fontForText (getTextButtonFont (button, h), shown));
         g.drawFittedText (shown, inset, down ? 2 : 1, juce::jmax (0, w - 2 * inset),

@@ -4,6 +4,7 @@
 #include "lx/Fonts.h"
 #include "lx/KitColours.h"
 #include "lx/SoftwareContext.h"
+#include "lx/VisualOrder.h"
 
 #include <array>
 #include <cmath>
@@ -318,8 +319,9 @@ namespace lx
     void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                    juce::Justification justification, juce::Colour colour, float height)
     {
+        const auto shown = visualOrder (text);
         g.setColour (colour);
-        g.setFont (fontForText (makeFont (archivoRegularTypeface(), height, 0), text));
-        g.drawText (text, area, justification, true);
+        g.setFont (fontForText (makeFont (archivoRegularTypeface(), height, 0), shown));
+        g.drawText (shown, area, justification, true);
     }
 }

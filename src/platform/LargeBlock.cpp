@@ -1,5 +1,6 @@
 #include "platform/LargeBlock.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <utility>
@@ -31,7 +32,12 @@ namespace velvara::platform
                 const auto address = (reinterpret_cast<std::uintptr_t> (m) + hugePageSize - 1) & ~(std::uintptr_t) (hugePageSize - 1);
                 start = reinterpret_cast<std::uint8_t*> (address);
                #if defined (MADV_HUGEPAGE)
-                ::madvise (start, (size + hugePageSize - 1) & ~(hugePageSize - 1), MADV_HUGEPAGE);
+                // Whole huge pages from the start, none reaching past the mapping: advice beyond
+                // its end would land on whatever mapping follows. A huge page the mapping does not
+                // hold whole could never be made anyway.
+                const auto lastBoundary = (reinterpret_cast<std::uintptr_t> (m) + length) & ~(std::uintptr_t) (hugePageSize - 1);
+                const auto end = std::min (address + ((size + hugePageSize - 1) & ~(hugePageSize - 1)), lastBoundary);
+                ::madvise (start, end - address, MADV_HUGEPAGE);
                #endif
                 return;
             }

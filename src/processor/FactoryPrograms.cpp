@@ -1,7 +1,5 @@
 #include "processor/FactoryPrograms.h"
 
-#include <thread>
-
 #include "processor/ParameterIds.h"
 #include "processor/ShapePresets.h"
 #include "processor/VelvaraProcessor.h"
@@ -263,36 +261,19 @@ void VelvaraProcessor::loadProgram (int index)
 
     const std::scoped_lock lock (stateCallLock);
 
-    // The host hears of every parameter once, with the program's value: the defaults go in
-    // quietly, and those the recipe leaves are announced after it.
-    struct RecipeWrites : juce::AudioProcessorListener
+    // The host hears of every value the program changes, with the program's value: the reset to
+    // the defaults goes in quietly, the recipe announces what it sets, and every value that ends
+    // up other than it was is announced after it (one the recipe set, a second time).
+    const auto& parameters = getParameters();
+    std::vector<float> before ((size_t) parameters.size());
+
+    for (auto* parameter : parameters)
     {
-        explicit RecipeWrites (juce::AudioProcessor& p) : processor (p), written ((size_t) p.getParameters().size())
-        {
-            processor.addListener (this);
-        }
+        before[(size_t) parameter->getParameterIndex()] = parameter->getValue();
 
-        ~RecipeWrites() override   { processor.removeListener (this); }
-
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-        {
-            // Host automation may arrive on the audio thread meanwhile.
-            if (std::this_thread::get_id() == thread && (size_t) index < written.size())
-                written[(size_t) index] = true;
-        }
-
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-        juce::AudioProcessor& processor;
-        std::vector<bool> written;
-        const std::thread::id thread = std::this_thread::get_id();
-    };
-
-    for (auto* parameter : getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             ranged->setValue (ranged->getDefaultValue());
-
-    RecipeWrites writes (*this);
+    }
 
     // The default shapes: the circle path, and envelope e gets envelope preset e.
     setMorphPath (pathShapePoints (circle));
@@ -302,9 +283,9 @@ void VelvaraProcessor::loadProgram (int index)
 
     table[(size_t) index].apply (apvts, *this);
 
-    for (auto* parameter : getParameters())
-        if (! writes.written[(size_t) parameter->getParameterIndex()])
-            parameter->setValueNotifyingHost (parameter->getValue());
+    for (auto* parameter : parameters)
+        if (const float value = parameter->getValue(); value != before[(size_t) parameter->getParameterIndex()])
+            parameter->setValueNotifyingHost (value);
 
     // Last, so an editor that sees the new generation reloads a finished program.
     ++stateGeneration;

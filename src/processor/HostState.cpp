@@ -249,9 +249,12 @@ void VelvaraProcessor::restoreState (const juce::ValueTree& tree, std::optional<
         publishSample (layer, std::move (sample.record));
     }
 
-    // Before the generation moves, so that an editor refreshing on it shows this program.
-    if (program.has_value())
-        currentProgram = *program;
+    // A program chosen before the restore and not made yet is dropped: the restore wins. The
+    // program current afterwards is the one the values came from. Before the generation moves, so
+    // that an editor refreshing on it shows this program.
+    programRequest.take();
+    madeProgram = program.value_or (madeProgram);
+    currentProgram = madeProgram;
 
     ++stateGeneration;
 }
@@ -286,14 +289,14 @@ VelvaraProcessor::IncomingSample VelvaraProcessor::readIncomingSample (int layer
 
 void VelvaraProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    // A host's copy names the current program too: a host that selects that program again after
-    // restoring it (some do) then finds it current, and nothing loads over the restored values.
-    // Preset files leave it out; loading one keeps the current program.
+    // A host's copy names the program its values came from too: a host that selects that program
+    // again after restoring it (some do) then finds it current, and nothing loads over the restored
+    // values. Preset files leave it out; loading one keeps the current program.
     const auto state = [this]
     {
         const std::scoped_lock lock (stateCallLock);
         auto tree = buildState();
-        tree.setProperty (programProperty, getCurrentProgram(), nullptr);
+        tree.setProperty (programProperty, madeProgram, nullptr);
         return tree;
     }();
 

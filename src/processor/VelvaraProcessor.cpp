@@ -109,29 +109,38 @@ void VelvaraProcessor::setCurrentProgram (int index)
     if (index < 0 || index >= getNumPrograms())
         return;
 
-    // A host's call from its own thread is carried out on the message thread, from where every
-    // value goes to the host at once (see ProgramNotice). Only when the message thread cannot take
-    // it in time does the change happen here, its values then queued by the framework.
-    const bool onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+    // Hosts call this from their UI thread holding locks of their own, or from the audio thread
+    // for a MIDI program change: the choice is only recorded here and made on the message thread
+    // once the call has returned (makeRequestedProgram).
+    currentProgram = index;
+    programRequest.post (index);
+}
 
-    if (! onMessageThread && programNotice.send (index))
-        return;
-
+void VelvaraProcessor::makeRequestedProgram()
+{
     {
         // The depths go with the program: a host's save in between would catch neither.
         const std::scoped_lock lock (stateCallLock);
-        currentProgram = index;
+
+        // Taken under the lock: a state restored meanwhile has dropped the request.
+        const auto program = programRequest.take();
+
+        if (! program.has_value())
+            return;
+
         varyModel.loadState ({});
-        loadProgram (index);
+        loadProgram (*program);
+        madeProgram = *program;
+
+        // A choice recorded while a restore ran may have been posted only after the restore set the
+        // current program: the program made is current, unless a newer choice waits.
+        if (! programRequest.isWaiting())
+            currentProgram = madeProgram;
     }
 
-    // Moves the host's program display to this program when it shows another (the editor chose
-    // it). While the host's own call selects it, the display still shows the old one, so the host
-    // is also asked to read every value again. Away from the message thread the framework's VST3
-    // client would only queue the notice as a late output change, which could select the program
-    // again over a state restored meanwhile; it is not sent from there.
-    if (onMessageThread)
-        updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    // Outside the lock. Moves the host's program display to this program when it shows another
+    // (the editor chose it); the program's values reach the host with it.
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
 //==============================================================================

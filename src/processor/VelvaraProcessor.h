@@ -17,7 +17,7 @@
 #include "engine/Voice.h"
 #include "lx/VaryModel.h"
 #include "processor/ParameterIds.h"
-#include "processor/ProgramNotice.h"
+#include "processor/ProgramRequest.h"
 #include "processor/RetiredSamples.h"
 
 namespace velvara { struct SnapshotBuffer; }
@@ -79,6 +79,10 @@ public:
 
     // Factory programs and the randomiser (message thread).
     void loadProgram (int index);
+    // Makes the program a host or the editor chose (setCurrentProgram), if one still waits: the
+    // vary depths cleared, the program loaded, and the host told. Runs by itself soon after the
+    // choice; a caller that needs the program now may call it.
+    void makeRequestedProgram();
     void randomise (const RandomScopes& scopes);
 
     //==============================================================================
@@ -127,7 +131,7 @@ public:
     float lastMaster = 0.0f;
     std::uint64_t noteCounter = 0;
     double currentSampleRate = 44100.0;
-    std::atomic<int> currentProgram { 0 };   // hosts ask for it from threads of their own
+    std::atomic<int> currentProgram { 0 };   // the one chosen last; hosts ask from threads of their own
 
     std::unique_ptr<velvara::SnapshotBuffer> snapshots;
     std::atomic<int> editorsOpen { 0 };
@@ -182,8 +186,13 @@ private:
     // Whole-state operations (save, restore, program, randomise) come from the host's threads and
     // the editor at once; one at a time, so that a save never catches half of a restore or a
     // program. Recursive: a program change loads its program under the same lock. Never taken on
-    // the audio thread.
+    // the audio thread, and nothing calls the host while it is held (a host holding a lock of its
+    // own across a call into the plug-in would wait for it).
     std::recursive_mutex stateCallLock;
+
+    // The program the parameter values came from (a state names it): the one chosen last may
+    // still wait to be made. Guarded by stateCallLock.
+    int madeProgram = 0;
 
     // Engine helpers (audio thread). Cell reads fall back to the parameter's default when a cell
     // holds a non-finite value (a host's stray NaN, a corrupt state), so it never reaches the engine.
@@ -203,8 +212,8 @@ private:
     std::array<float, velvara::numGlobalCells> globalCellDefaults {};
     std::array<float, velvara::numEnvelopeFields> envelopeCellDefaults {}; // alike for every envelope
 
-    // Last, so that it goes first: a program change still being made ends before any parameter goes.
-    velvara::ProgramNotice programNotice { *this };
+    // Last, so that it goes first: no waiting program is made while the rest is taken down.
+    velvara::ProgramRequest programRequest { [this] { makeRequestedProgram(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (VelvaraProcessor)
 };

@@ -19,7 +19,7 @@ namespace
         int count = 0;
 
         for (const auto& glyph : glyphs)
-            count += glyph.font.getTypefaceName().endsWith ("with system faces") ? 1 : 0;
+            count += glyph.font.getTypefaceName().contains (" with system faces") ? 1 : 0;
 
         return count;
     }
@@ -102,5 +102,67 @@ TEST (ForeignNames, DrawWithoutMissingGlyphsWhereTheEditorShowsThem)
     EXPECT_TRUE (quorveltest::savePicture (lens.image, "names-grain-lens.png"));
     ed.setLensVisible (false);
 
+    ed.setLookAndFeel (nullptr);
+}
+
+// A right-to-left name shows in visual order wherever the editor shows it: the source bar's sample
+// button, the lens's wave view and the preset box. Shalom (Hebrew) first makes the whole line
+// right to left, so the Latin part stands at its left.
+TEST (ForeignNames, RightToLeftNamesShowInVisualOrder)
+{
+    OpenEditor e;
+    quorveltest::TempFolder samples;
+
+    const auto shalom = utf8 ("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d"), shalomShown = utf8 ("\xd7\x9d\xd7\x95\xd7\x9c\xd7\xa9");
+    const auto shir = utf8 ("\xd7\xa9\xd7\x99\xd7\xa8"), shirShown = utf8 ("\xd7\xa8\xd7\x99\xd7\xa9");
+
+    const auto file = samples.file (shalom + " bells.wav");
+    ASSERT_TRUE (quorveltest::writeSine (file, 1, 4800, 44100.0, 220.0));
+    e.processor.loadSample (0, file);
+
+    const auto presetName = shir + " 12";
+    e.presets.file (presetName + ".vlpreset").replaceWithText ("<PARAMS/>");
+
+    auto& ed = *e.editor;
+    ed.refreshPresetList();
+
+    for (const auto& [id, text] : quorveltest::boxEntries (ed.presetBox))
+        if (text == presetName)
+            ed.presetBox.setSelectedId (id, juce::dontSendNotification);
+
+    ASSERT_EQ (ed.presetBox.getText(), presetName);
+    ed.timerCallback();
+
+    lx::layout::LookAndFeel look { juce::Colour (0xffa596d6) };
+    ed.setLookAndFeel (&look);
+    const auto background = juce::Colour (0xff0c0d10);
+
+    const auto header = quorveltest::recordComponent (ed.content, 2.0f, background);
+    EXPECT_TRUE (quorveltest::savePicture (header.image.getClippedImage ({ 0, 0, 2496, 180 }), "names-right-to-left-header-x2.png"));
+
+    ed.setLensVisible (true);
+    ed.timerCallback();
+
+    auto* sampleButton = ed.sourceBar.findComponent ("source0name");
+    ASSERT_NE (sampleButton, nullptr);
+
+    struct Shown { juce::Component& component; juce::String expected; const char* where; };
+    const Shown places[] = {
+        { *sampleButton, "bells" + shalomShown, "source bar" },
+        { *ed.grainLens.views[0], "bells.wav" + shalomShown, "lens wave view" },
+        { ed.presetBox, "12" + shirShown, "preset box" },
+    };
+
+    for (const auto& place : places)
+    {
+        const auto picture = quorveltest::recordComponent (place.component, 2.0f, background);
+        EXPECT_EQ (quorveltest::charactersLeftToRight (picture.glyphs, place.expected), place.expected) << place.where;
+        expectNoMissingGlyphs (picture, place.where);
+    }
+
+    EXPECT_TRUE (quorveltest::savePicture (quorveltest::recordComponent (ed.grainLens, 1.0f, background).image,
+                                           "names-right-to-left-grain-lens.png"));
+
+    ed.setLensVisible (false);
     ed.setLookAndFeel (nullptr);
 }

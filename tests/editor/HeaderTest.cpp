@@ -6,6 +6,7 @@
 #include "lx/PropertyKeys.h"
 #include "support/Pictures.h"
 #include "support/SyntheticMouse.h"
+#include "support/ChooseProgram.h"
 
 using quorveltest::GestureLog;
 using quorveltest::OpenEditor;
@@ -62,7 +63,7 @@ TEST (Header, ThePresetRowIsCentredBetweenTitleAndWordmark)
 TEST (Header, OpeningShowsTheCurrentProgramWithoutApplyingItAgain)
 {
     VelvaraProcessor processor;
-    processor.setCurrentProgram (5);
+    quorveltest::chooseProgram (processor, 5);
     processor.apvts.getParameter ("l1_level")->setValueNotifyingHost (0.123f);
     const int generation = processor.stateGeneration;
     const auto state = processor.buildState().toXmlString();
@@ -168,6 +169,7 @@ TEST (Header, AChosenProgramOrPresetFileReachesTheShapeViews)
     ed.presetBox.onChange = [&] { ++chosen; choose(); };
 
     ed.presetBox.setSelectedId (6, juce::sendNotificationSync);
+    e.processor.makeRequestedProgram();     // as the message thread does once the box's call has returned
     ASSERT_FALSE (viewsShowTheProcessor());
     ed.timerCallback();
     EXPECT_TRUE (viewsShowTheProcessor());

@@ -1,8 +1,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 #include "editor/HeaderFixture.h"
 #include "processor/FactoryPrograms.h"
+#include "support/ChooseProgram.h"
 
 using quorveltest::OpenEditor;
 
@@ -115,7 +118,7 @@ TEST_P (PresetStepping, WrapsThroughTheFactoryPrograms)
 {
     const auto c = GetParam();
     OpenEditor e;
-    e.processor.setCurrentProgram (c.current);
+    quorveltest::chooseProgram (e.processor, c.current);
     e.editor->showCurrentProgram();
 
     e.editor->stepPreset (c.step);
@@ -160,9 +163,9 @@ namespace
 TEST (PresetList, TheHostsProgramDisplayFollowsTheEditor)
 {
     OpenEditor e;
-    e.processor.setCurrentProgram (6);
+    quorveltest::chooseProgram (e.processor, 6);
     e.editor->writePresetFile (e.presets.file ("Mine"));
-    e.processor.setCurrentProgram (0);
+    quorveltest::chooseProgram (e.processor, 0);
     e.editor->showCurrentProgram();
     ProgramDisplay display (e.processor);
 
@@ -190,7 +193,7 @@ TEST (PresetList, TheHostsProgramDisplayFollowsTheEditor)
 TEST (PresetFiles, SaveResetLoadGivesTheSavedStateBack)
 {
     OpenEditor e;
-    e.processor.setCurrentProgram (6);
+    quorveltest::chooseProgram (e.processor, 6);
     e.processor.randomise ({ true, true, true, true, true, false, false });
     const auto saved = e.processor.buildState();
 
@@ -207,7 +210,7 @@ TEST (PresetFiles, SaveResetLoadGivesTheSavedStateBack)
     const auto entries = quorveltest::boxEntries (e.editor->presetBox);
     EXPECT_NE (std::find (entries.begin(), entries.end(), std::make_pair (1001, juce::String ("Mine"))), entries.end());
 
-    e.processor.setCurrentProgram (0);
+    quorveltest::chooseProgram (e.processor, 0);
     ASSERT_FALSE (sameState (e.processor.buildState(), saved));
 
     e.editor->presetBox.setSelectedId (1001, juce::sendNotificationSync);
@@ -216,7 +219,7 @@ TEST (PresetFiles, SaveResetLoadGivesTheSavedStateBack)
 
     // Saved again by an editor that begins its UTF-8 files with a byte-order mark.
     writeBytes (file, byteOrderMark + text.toStdString());
-    e.processor.setCurrentProgram (0);
+    quorveltest::chooseProgram (e.processor, 0);
     EXPECT_TRUE (e.editor->loadPresetFile (file));
     EXPECT_TRUE (sameState (e.processor.buildState(), saved));
     EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
@@ -314,6 +317,138 @@ INSTANTIATE_TEST_SUITE_P (Links, PresetSavingOverALink, ::testing::Values (
     PresetLinkCase { "Pad.vlpreset", "Chain.vlpreset", "elsewhere/Real.vlpreset", false },      // a link to a link
     PresetLinkCase { "Pad.vlpreset", "elsewhere/New.vlpreset", "elsewhere/New.vlpreset", false }));  // to a file not yet there
 
+// The preset folder is a link into a synced folder, and a preset in it a relative link to a file
+// beside that folder. Its "..", as the system reads it, leaves the synced folder; a folder of the
+// same name beside the link (where the link's path would lead) is passed by.
+class PresetSavingInALinkedFolder : public ::testing::TestWithParam<bool> {};
+
+TEST_P (PresetSavingInALinkedFolder, WritesTheFileTheListLoads)
+{
+    const bool besideTheLink = GetParam();
+    OpenEditor e;
+    const auto root = e.presets.folder;
+    root.getChildFile ("sync/Presets/Velvara").createDirectory();
+    root.getChildFile ("sync/Presets/Shared").createDirectory();
+    root.getChildFile ("Documents/Presets").createDirectory();
+    const auto shared = root.getChildFile ("sync/Presets/Shared/Pad.vlpreset");
+    writeText (shared, "old");
+
+    const auto folder = root.getChildFile ("Documents/Presets/Velvara");
+    ASSERT_EQ (::symlink ("../../sync/Presets/Velvara", folder.getFullPathName().toRawUTF8()), 0);
+    const auto link = folder.getChildFile ("Pad.vlpreset");
+    ASSERT_EQ (::symlink ("../Shared/Pad.vlpreset", link.getFullPathName().toRawUTF8()), 0);
+
+    const auto beside = root.getChildFile ("Documents/Presets/Shared");
+    if (besideTheLink)
+        beside.createDirectory();
+
+    e.editor->presetFolder = folder;
+    e.processor.setCurrentProgram (6);
+    e.processor.randomise ({ true, true, true, true, true, false, false });
+    const auto saved = e.processor.buildState();
+
+    e.editor->writePresetFile (link);
+    EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
+    EXPECT_TRUE (shared.loadFileAsString().startsWith ("<?xml"));
+    EXPECT_EQ (link.getNativeLinkedTarget(), "../Shared/Pad.vlpreset");
+    EXPECT_TRUE (beside.findChildFiles (juce::File::findFilesAndDirectories, true).isEmpty());
+
+    e.processor.setCurrentProgram (0);
+    ASSERT_EQ (e.editor->userPresetFiles.size(), 1);
+    e.editor->presetBox.setSelectedId (1001, juce::sendNotificationSync);
+    EXPECT_TRUE (sameState (e.processor.buildState(), saved));
+    EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
+}
+
+INSTANTIATE_TEST_SUITE_P (Links, PresetSavingInALinkedFolder, ::testing::Bool(),
+                          [] (const auto& test) { return test.param ? "with_a_folder_beside_the_link" : "alone"; });
+
+namespace
+{
+    // Everything in the folder and below it, links unfollowed: path, kind and a link's target.
+    std::vector<std::string> diskEntries (const juce::File& folder)
+    {
+        namespace fs = std::filesystem;
+        const fs::path root (folder.getFullPathName().toStdString());
+        std::vector<std::string> entries;
+
+        for (const auto& entry : fs::recursive_directory_iterator (root))
+        {
+            const auto status = entry.symlink_status();
+            auto text = entry.path().lexically_relative (root).string() + " " + std::to_string ((int) status.type());
+
+            if (fs::is_symlink (status))
+                text += " -> " + fs::read_symlink (entry.path()).string();
+
+            entries.push_back (text);
+        }
+
+        std::sort (entries.begin(), entries.end());
+        return entries;
+    }
+}
+
+struct PresetRefusalCase
+{
+    const char* what;
+    std::function<void (const juce::File& folder)> make;    // puts something at folder/Pad.vlpreset
+};
+
+void PrintTo (const PresetRefusalCase& c, std::ostream* os)    { *os << c.what; }
+
+class PresetSavingOverNoFile : public ::testing::TestWithParam<PresetRefusalCase> {};
+
+// Only a regular file (or a chain of links ending in one, or in nothing) is replaced by a save.
+TEST_P (PresetSavingOverNoFile, IsRefusedAndChangesNothing)
+{
+    OpenEditor e;
+    GetParam().make (e.presets.folder);
+    const auto before = diskEntries (e.presets.folder);
+
+    e.editor->writePresetFile (e.presets.file ("Pad.vlpreset"));
+
+    EXPECT_EQ (e.warnings, juce::StringArray ("Could not save Pad.vlpreset"));
+    EXPECT_EQ (diskEntries (e.presets.folder), before);
+}
+
+namespace
+{
+    void makeLink (const char* target, const juce::File& link)
+    {
+        ASSERT_EQ (::symlink (target, link.getFullPathName().toRawUTF8()), 0) << link.getFullPathName();
+    }
+
+    void makePipe (const juce::File& file)
+    {
+        ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0644), 0) << file.getFullPathName();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Targets, PresetSavingOverNoFile, ::testing::Values (
+    PresetRefusalCase { "folder", [] (const juce::File& f) { f.getChildFile ("Pad.vlpreset").createDirectory(); } },
+    PresetRefusalCase { "link_to_a_folder", [] (const juce::File& f)
+                        {
+                            f.getChildFile ("Folder").createDirectory();
+                            makeLink ("Folder", f.getChildFile ("Pad.vlpreset"));
+                        } },
+    PresetRefusalCase { "pipe", [] (const juce::File& f) { makePipe (f.getChildFile ("Pad.vlpreset")); } },
+    PresetRefusalCase { "link_to_a_pipe", [] (const juce::File& f)
+                        {
+                            makePipe (f.getChildFile ("pipe"));
+                            makeLink ("pipe", f.getChildFile ("Pad.vlpreset"));
+                        } },
+    PresetRefusalCase { "loop_of_links", [] (const juce::File& f)
+                        {
+                            makeLink ("Other.vlpreset", f.getChildFile ("Pad.vlpreset"));
+                            makeLink ("Pad.vlpreset", f.getChildFile ("Other.vlpreset"));
+                        } },
+    PresetRefusalCase { "link_through_a_missing_folder", [] (const juce::File& f)
+                        {
+                            writeText (f.getChildFile ("Real.vlpreset"), "old");
+                            makeLink ("missing/../Real.vlpreset", f.getChildFile ("Pad.vlpreset"));
+                        } }),
+    [] (const auto& test) { return std::string (test.param.what); });
+
 TEST (PresetFiles, AnAnswerArrivingAfterTheEditorClosedWritesNothing)
 {
     OpenEditor e;
@@ -361,7 +496,7 @@ TEST (PresetFiles, AFailedWriteIsReported)
 TEST (PresetFiles, AFileThatIsNoPresetChangesNothingAndIsReported)
 {
     OpenEditor e;
-    e.processor.setCurrentProgram (3);
+    quorveltest::chooseProgram (e.processor, 3);
     e.editor->showCurrentProgram();
 
     writeText (e.presets.file ("broken.vlpreset"), "<PARAMS><PARAM id=");
@@ -398,7 +533,7 @@ TEST (PresetFiles, AFileThatIsNoPresetChangesNothingAndIsReported)
 TEST (PresetFiles, AfterTheLoadDialogTheLoadItemCanBeChosenAgain)
 {
     OpenEditor e;
-    e.processor.setCurrentProgram (2);
+    quorveltest::chooseProgram (e.processor, 2);
     e.editor->showCurrentProgram();
 
     e.editor->presetBox.setSelectedId (9000, juce::sendNotificationSync);

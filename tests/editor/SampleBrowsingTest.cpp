@@ -1,4 +1,5 @@
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "editor/HeaderFixture.h"
 
@@ -169,6 +170,74 @@ TEST (SampleStepping, TheFolderIsListedAgainOnlyWhenItChanged)
     EXPECT_EQ (folder.listings(), 4);
     EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
 }
+
+// The layer's folder gives way to another of the same name and modification time, as copying and
+// unpacking tools leave one: moved in over it, or a linked folder pointed at it.
+struct FolderSwapCase
+{
+    const char* what;
+    bool linked;
+};
+
+void PrintTo (const FolderSwapCase& c, std::ostream* os)    { *os << c.what; }
+
+class SampleFolderSwap : public ::testing::TestWithParam<FolderSwapCase> {};
+
+TEST_P (SampleFolderSwap, TheNextStepListsTheNewFolder)
+{
+    const auto c = GetParam();
+    OpenEditor e;
+    quorveltest::TempFolder samples;
+    const auto old = samples.file ("old"), fresh = samples.file ("fresh"), path = samples.file ("set");
+    const auto anHourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours (1);
+
+    for (const auto& folder : { old, fresh })
+        ASSERT_TRUE (folder.createDirectory());
+
+    for (auto name : { "a.wav", "b.wav", "c.wav" })
+        writeSample (old.getChildFile (name));
+    for (auto name : { "d.wav", "e.wav" })
+        writeSample (fresh.getChildFile (name));
+
+    for (const auto& folder : { old, fresh })
+        ASSERT_TRUE (folder.setLastModificationTime (anHourAgo));
+
+    const auto point = [&path] (const char* target)
+    {
+        path.deleteFile();
+        ASSERT_EQ (::symlink (target, path.getFullPathName().toRawUTF8()), 0);
+    };
+
+    if (c.linked)
+        point ("old");
+    else
+        ASSERT_TRUE (old.moveFileTo (path));
+
+    ASSERT_TRUE (e.processor.loadSample (0, path.getChildFile ("a.wav")));
+    e.editor->stepSampleFile (0, 1);
+    ASSERT_EQ (loadedName (e.processor, 0), "b.wav");
+
+    if (c.linked)
+    {
+        point ("fresh");
+    }
+    else
+    {
+        ASSERT_TRUE (path.moveFileTo (old));
+        ASSERT_TRUE (fresh.moveFileTo (path));
+    }
+
+    ASSERT_EQ (path.getLastModificationTime(), old.getLastModificationTime());
+
+    e.editor->stepSampleFile (0, 1);
+    EXPECT_EQ (loadedName (e.processor, 0), "d.wav");
+    EXPECT_TRUE (e.warnings.isEmpty()) << e.warnings.joinIntoString ("\n");
+    EXPECT_EQ (e.editor->sampleFolders[0].listings(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P (Folders, SampleFolderSwap, ::testing::Values (FolderSwapCase { "moved_in", false },
+                                                                        FolderSwapCase { "link_pointed_elsewhere", true }),
+                          [] (const auto& test) { return std::string (test.param.what); });
 
 TEST (SampleStepping, TheCurrentFileIsFoundAsThePlatformComparesPaths)
 {

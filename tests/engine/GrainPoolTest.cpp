@@ -374,6 +374,7 @@ namespace
         double position;
         double speed;
         std::vector<double> expectedReads;   // wrapped positions of the first samples
+        int frames = 100;
     };
 
     class GrainReads : public ::testing::TestWithParam<ReadCase> {};
@@ -383,9 +384,9 @@ namespace
 
 TEST_P (GrainReads, WrapAroundTheSample)
 {
-    const int frames = 100;
-    const auto sample = makeSample (frames, 48000.0, ramp);
     const auto& c = GetParam();
+    const int frames = c.frames;
+    const auto sample = makeSample (frames, 48000.0, ramp);
     LoneGrain lone (c.position, c.speed, 100000);
 
     juce::Random random (1);
@@ -419,13 +420,57 @@ INSTANTIATE_TEST_SUITE_P (GrainPool, GrainReads, ::testing::Values (
     ReadCase { "exact multiple of the length", 300.0, 1.0, { 0.0, 1.0, 2.0 } },
     ReadCase { "faster than the sample",      3.0, 250.5, { 3.0, 53.5, 4.0, 54.5 } },
     ReadCase { "slow forward inside",         10.3, 0.7, { 10.3, 11.0, 11.7, 12.4, 13.1, 13.8, 14.5, 15.2, 15.9 } },
-    ReadCase { "reverse inside",              80.6, -1.3, { 80.6, 79.3, 78.0, 76.7, 75.4, 74.1, 72.8, 71.5, 70.2 } }
+    ReadCase { "reverse inside",              80.6, -1.3, { 80.6, 79.3, 78.0, 76.7, 75.4, 74.1, 72.8, 71.5, 70.2 } },
+    // Runs long enough to be read four at a time while they wrap.
+    ReadCase { "far ahead eight reads",       12345.25, 1.0, { 45.25, 46.25, 47.25, 48.25, 49.25, 50.25, 51.25, 52.25 } },
+    ReadCase { "far behind eight reads",      -250.75, -1.0, { 49.25, 48.25, 47.25, 46.25, 45.25, 44.25, 43.25, 42.25 } },
+    ReadCase { "back through frame 0",        2.5, -0.75, { 2.5, 1.75, 1.0, 0.25, 99.5, 98.75, 98.0, 97.25 } },
+    ReadCase { "two frames",                  1.25, 0.25, { 1.25, 1.5, 1.75, 0.0, 0.25, 0.5, 0.75, 1.0 }, 2 },
+    ReadCase { "three frames",                0.5, 0.5, { 0.5, 1.0, 1.5, 2.0, 2.5, 0.0, 0.5, 1.0 }, 3 }
 ), [] (const ::testing::TestParamInfo<ReadCase>& testCase)
 {
     auto name = juce::String (testCase.param.name).replaceCharacter (' ', '_').retainCharacters (
         "abcdefghijklmnopqrstuvwxyz0123456789_");
     return name.toStdString();
 });
+
+TEST (GrainPool, PositionSetByHandAfterGoingRoundIsReadFromThere)
+{
+    // The pool remembers how many lengths each grain's position was off the sample, to take them
+    // off again in the next chunk; a position moved by hand (or a new grain in the slot) must be
+    // read where it is, in its first chunk and in the next.
+    const int frames = 100;
+    const auto sample = makeSample (frames, 48000.0, ramp);
+    LoneGrain lone (90.25, 1.0, 100000);
+    auto& g = lone.pool.grains[0];
+    juce::Random random (1);
+
+    for (const double moved : { 1234.5, -321.75, 42.0, 98.5, -0.25, 1.0e6 + 0.5 })
+    {
+        g.position = moved;
+
+        for (int start = 0; start < 2 * chunk; start += chunk)
+        {
+            std::vector<float> left (chunk), right (chunk);
+            lone.pool.render (sample, lone.params, 60, 48000.0, left.data(), right.data(), chunk, random);
+
+            for (int i = 0; i < chunk; ++i)
+            {
+                auto p = std::fmod (moved + start + i, (double) frames);
+                p = p < 0.0 ? p + frames : p;
+                const int k = (int) p;
+                const double f = p - k;
+
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    const double expected = ramp (ch, k) + (ramp (ch, (k + 1) % frames) - ramp (ch, k)) * f;
+                    EXPECT_NEAR ((ch == 0 ? left : right)[(size_t) i], expected, 1e-4)
+                        << "moved to " << moved << ", sample " << start + i;
+                }
+            }
+        }
+    }
+}
 
 TEST (GrainPool, LongReadsDoNotDriftAtAnyPitch)
 {

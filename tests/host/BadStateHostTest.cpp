@@ -79,7 +79,7 @@ TEST (BadStateHost, DamagedBlocks)
     auto instance = loadInstrument (rate, blockSize);
     ASSERT_NE (instance, nullptr);
     loadLayers (*instance, files);
-    instance->setCurrentProgram (5);
+    ASSERT_TRUE (quorvel::host::selectProgram (*instance, 5));
 
     const auto good = quorvel::host::componentState (*instance);
     ASSERT_GT (good.getSize(), 100u);

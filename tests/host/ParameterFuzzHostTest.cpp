@@ -108,7 +108,7 @@ TEST (ParameterFuzz, ValuesOutsideTheNormalisedRange)
     }
 
     // A program brings every parameter back: it plays as it should.
-    instance->setCurrentProgram (4);
+    ASSERT_TRUE (quorvel::host::selectProgram (*instance, 4));
     player.noteOn (60, 0.9f);
     player.run (samplesFor (0.5, rate), blockSize, after);
 

@@ -43,7 +43,7 @@ TEST_P (ProcessingGrid, EveryProgramPlaysCleanly)
     for (int program = 0; program < instance->getNumPrograms(); ++program)
     {
         SCOPED_TRACE ("program " + juce::String (program) + " " + instance->getProgramName (program));
-        instance->setCurrentProgram (program);
+        ASSERT_TRUE (quorvel::host::selectProgram (*instance, program));
         ASSERT_EQ (instance->getCurrentProgram(), program);
 
         // The host restarts processing: the engine starts from silence.
@@ -92,7 +92,7 @@ TEST_P (ProgramTail, FallsSilentAfterTheLastNote)
     ASSERT_NE (instance, nullptr);
     LayerFiles files;
     loadLayers (*instance, files);
-    instance->setCurrentProgram (program);
+    ASSERT_TRUE (quorvel::host::selectProgram (*instance, program));
     instance->releaseResources();
     instance->prepareToPlay (rate, blockSize);
 

@@ -78,8 +78,8 @@ TEST (Programs, ProgramSelectedByTheHostSetsItsTable)
     ASSERT_NE (fresh, nullptr);
     ASSERT_NE (instance, nullptr);
 
-    instance->setCurrentProgram (4);
-    instance->setCurrentProgram (3);
+    ASSERT_TRUE (quorvel::host::selectProgram (*instance, 4));
+    ASSERT_TRUE (quorvel::host::selectProgram (*instance, 3));
     EXPECT_EQ (instance->getCurrentProgram(), 3);
 
     const auto defaultState = quorvel::host::stateTree (*fresh);
@@ -115,7 +115,7 @@ TEST (Programs, ReselectingTheRestoredProgramKeepsItsEdits)
 {
     auto first = loadInstrument();
     ASSERT_NE (first, nullptr);
-    first->setCurrentProgram (5);
+    ASSERT_TRUE (quorvel::host::selectProgram (*first, 5));
     const int size = parameterIndexByName (*first, "A Size");
     ASSERT_GE (size, 0);
     setNormalised (*first, size, 0.3f);
@@ -146,7 +146,7 @@ TEST (Programs, ReselectingTheRestoredProgramKeepsItsEdits)
             quorvel::host::setStateTree (*second, withoutProgram);
 
         EXPECT_EQ (second->getCurrentProgram(), c.restoredProgram);
-        second->setCurrentProgram (c.selected);
+        ASSERT_TRUE (quorvel::host::selectProgram (*second, c.selected));
         EXPECT_EQ (second->getCurrentProgram(), c.selected);
 
         const double value = quorvel::host::stateTree (*second).getChildWithProperty ("id", "l1_size")["value"];
@@ -179,7 +179,7 @@ TEST (Programs, HostSeesTheValuesOfTheProgramItSelected)
 
         for (int program = 1; program < instance->getNumPrograms(); ++program)
         {
-            instance->setCurrentProgram (program);
+            ASSERT_TRUE (quorvel::host::selectProgram (*instance, program));
 
             juce::MemoryBlock state;
             instance->getStateInformation (state);
@@ -214,7 +214,7 @@ TEST (Programs, AStateRestoredRightAfterAProgramStaysWhenAudioRuns)
     auto instance = loadInstrument (48000.0, 128);
     ASSERT_NE (instance, nullptr);
 
-    instance->setCurrentProgram (7);
+    ASSERT_TRUE (quorvel::host::selectProgram (*instance, 7));
     const auto project = quorvel::host::componentState (*instance);
 
     for (const int program : { 3, 9 })

@@ -21,7 +21,7 @@ TEST (ThreadsHost, StatesProgramsAndSavesWhileTheAudioThreadPlays)
 
     for (int p = 0; p < 2; ++p)
     {
-        instance->setCurrentProgram (p == 0 ? 3 : 7);
+        ASSERT_TRUE (quorvel::host::selectProgram (*instance, p == 0 ? 3 : 7));
         auto tree = quorvel::host::stateTree (*instance);
         auto samples = tree.getChildWithName ("SAMPLES");
         samples.removeAllProperties (nullptr);

@@ -53,8 +53,8 @@ namespace
         return { image, std::move (recorder.glyphs) };
     }
 
-    // The same line straight in Archivo Regular, as the kit drew every name before.
-    quorveltest::RecordedPicture drawInArchivo (const juce::String& text)
+    // The same line straight in a font, by default Archivo Regular, as the kit drew every name before.
+    quorveltest::RecordedPicture drawInFont (const juce::String& text, const juce::Font& font)
     {
         juce::Image image (juce::Image::ARGB, 420, 28, true, juce::SoftwareImageType());
         quorveltest::GlyphRecorder recorder (image);
@@ -63,11 +63,51 @@ namespace
             juce::Graphics g (recorder);
             g.fillAll (juce::Colour (0xff0c0d10));
             g.setColour (juce::Colour (0xffefe5d8));
-            g.setFont (lx::makeFont (lx::archivoRegularTypeface(), 16.0f));
+            g.setFont (font);
             g.drawText (text, juce::Rectangle<float> (6.0f, 0.0f, 414.0f, 28.0f), juce::Justification::centredLeft, true);
         }
 
         return { image, std::move (recorder.glyphs) };
+    }
+
+    quorveltest::RecordedPicture drawInArchivo (const juce::String& text)
+    {
+        return drawInFont (text, lx::makeFont (lx::archivoRegularTypeface(), 16.0f));
+    }
+
+    juce::Path outlineOf (const quorveltest::GlyphRecorder::Glyph& glyph)
+    {
+        juce::Path outline;
+        glyph.font.getTypefacePtr()->getOutlineForGlyph (glyph.number, outline);
+        return outline;
+    }
+
+    // The box Archivo Regular draws for a character it lacks.
+    juce::Path archivoMissingGlyph()
+    {
+        juce::Array<int> glyphs;
+        juce::Array<float> offsets;
+        lx::archivoRegularTypeface()->getGlyphPositions (juce::String::charToString (0xffff), glyphs, offsets);
+        juce::Path outline;
+        lx::archivoRegularTypeface()->getOutlineForGlyph (glyphs.getFirst(), outline);
+        return outline;
+    }
+
+    // Bytes that are not UTF-8, as a file name on Linux may hold them. The framework decodes a lead
+    // byte of 0xf8 or more to a code beyond Unicode, whose low bits may be those of a character.
+    struct NotUtf8 { const char* bytes; const char* what; };
+
+    const NotUtf8 notUtf8[] = {
+        { "\xf8\x80\x81\x81", "0x200041, 'A' above bit 21" },
+        { "\xf8\x80\x8e\xa9", "0x2003a9, Omega above bit 21" },
+        { "\xfb\xbf\xbf\xbf", "0x2fffff" },
+        { "\xff\xbf\xbf\xbf", "0x3fffff" },
+        { "\xf4\x90\x80\x80", "0x110000, the first code beyond Unicode" },
+    };
+
+    juce::String takeNamed (const char* bytes)
+    {
+        return "take " + juce::String (juce::CharPointer_UTF8 (bytes)) + " 2";
     }
 }
 
@@ -177,4 +217,61 @@ TEST (FontFallback, MissingGlyphsAreToldFromDrawnOnes)
     EXPECT_TRUE (lx::isMissingGlyph (archivo, glyphOf ("\xce\xa9")));
     EXPECT_TRUE (lx::canDrawWhole (archivo, "a b\tc"));
     EXPECT_FALSE (lx::canDrawWhole (archivo, utf8 ("a \xe6\x97\xa5")));
+}
+
+// A code beyond Unicode draws as the kit face's own missing glyph, whatever its low bits: the
+// face that draws a glyph is told by the bits above them.
+TEST (FontFallback, CodesBeyondUnicodeDrawAsTheMissingGlyph)
+{
+    const auto box = archivoMissingGlyph();
+    juce::Image sheet (juce::Image::ARGB, 420, 28 * (int) std::size (notUtf8), true);
+    juce::Graphics sheetGraphics (sheet);
+    int row = 0;
+
+    for (const auto& c : notUtf8)
+    {
+        SCOPED_TRACE (c.what);
+        const auto name = takeNamed (c.bytes);
+        ASSERT_GT ((juce::uint32) name[5], 0x10ffffu);
+
+        const auto kit = drawThroughKit (name);
+        ASSERT_EQ (kit.glyphs.size(), 6u);     // t a k e, the code, 2
+
+        for (size_t i = 0; i < kit.glyphs.size(); ++i)
+            EXPECT_EQ (outlineOf (kit.glyphs[i]) == box, i == 4) << "glyph " << i;
+
+        sheetGraphics.drawImageAt (kit.image, 0, 28 * row++);
+    }
+
+    EXPECT_TRUE (quorveltest::savePicture (sheet, "names-not-utf8.png"));
+}
+
+// With no system face at all, every character the kit face lacks is its missing glyph, and nothing
+// looks past the (empty) list of system faces for one.
+TEST (FontFallback, WithoutSystemFacesWhatTheKitFaceLacksIsItsMissingGlyph)
+{
+    lx::FallbackFaces noSystemFaces { juce::StringArray() };
+    const auto archivo = lx::makeFont (lx::archivoRegularTypeface(), 16.0f);
+    const auto box = archivoMissingGlyph();
+
+    struct Case { juce::String name; juce::String missing; };
+    std::vector<Case> cases = {
+        { utf8 ("\xce\xa9mega"), utf8 ("\xce\xa9") },
+        { utf8 ("\xe6\x97\xa5\xe6\x9c\xac pad"), utf8 ("\xe6\x97\xa5\xe6\x9c\xac") },
+        { utf8 ("Dvo\xc5\x99\xc3\xa1k"), {} },
+    };
+
+    for (const auto& c : notUtf8)
+        cases.push_back ({ takeNamed (c.bytes), juce::String (juce::CharPointer_UTF8 (c.bytes)) });
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto picture = drawInFont (c.name, noSystemFaces.fontForText (archivo, c.name));
+        const auto characters = c.name.removeCharacters (" ");
+        ASSERT_EQ ((int) picture.glyphs.size(), characters.length());
+
+        for (int i = 0; i < characters.length(); ++i)
+            EXPECT_EQ (outlineOf (picture.glyphs[(size_t) i]) == box, c.missing.containsChar (characters[i])) << "glyph " << i;
+    }
 }

@@ -3,6 +3,7 @@
 #include "lx/HelpBar.h"
 #include "lx/IconButton.h"
 #include "lx/VarySlider.h"
+#include "support/GlyphRecorder.h"
 #include "support/Pictures.h"
 #include "support/RepaintCounter.h"
 
@@ -176,4 +177,29 @@ TEST (HelpBar, PaintsTheIdleTextOrTheNameValueAndSentence)
 
     quorveltest::savePicture (idle, "help-bar-idle.png");
     quorveltest::savePicture (help, "help-bar-slider.png");
+}
+
+// A combo box's text may be a name the user brought: the bar shows it in the faces that have its
+// characters (Hebrew, Japanese) and in visual order (a line that starts right to left).
+TEST (HelpBar, ShowsAForeignNameInSystemFacesAndVisualOrder)
+{
+    Tree t;
+    t.bar.setBounds (0, 0, 640, 26);
+
+    const auto name = juce::String::fromUTF8 ("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xe6\x97\xa5\xe6\x9c\xac");
+    const auto shown = juce::String::fromUTF8 ("\xe6\x97\xa5\xe6\x9c\xac\xd7\x9d\xd7\x95\xd7\x9c\xd7\xa9");
+    t.box.addItem (name, 9);
+    t.box.setSelectedId (9, juce::dontSendNotification);
+    ASSERT_TRUE (t.bar.showHelpFor (&t.box));
+
+    const auto picture = quorveltest::recordComponent (t.bar, 2.0f, juce::Colour (0xff0c0d10));
+    std::vector<quorveltest::GlyphRecorder::Glyph> fromSystemFaces;
+
+    for (const auto& glyph : picture.glyphs)
+        if (glyph.font.getTypefaceName().contains (" with system faces"))
+            fromSystemFaces.push_back (glyph);
+
+    EXPECT_EQ (quorveltest::charactersLeftToRight (fromSystemFaces, shown), shown);
+    EXPECT_TRUE (quorveltest::missingGlyphs (picture.glyphs).empty());
+    quorveltest::savePicture (picture.image, "help-bar-foreign-name.png");
 }

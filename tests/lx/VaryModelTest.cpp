@@ -6,6 +6,7 @@
 
 #include "lx/VaryModel.h"
 #include "processor/VelvaraProcessor.h"
+#include "support/ChooseProgram.h"
 
 namespace
 {
@@ -424,11 +425,11 @@ TEST_F (ProcessorVary, ProgramChangeClearsDepthsAndRateButAnInvalidIndexDoesNot)
     setDepth ("voices", 0.2f);
     processor.varyModel.rateIndex = 5;
 
-    processor.setCurrentProgram (processor.getNumPrograms());
+    quorveltest::chooseProgram (processor, processor.getNumPrograms());
     EXPECT_EQ (processor.varyModel.activeCount.load(), 2);
     EXPECT_EQ (processor.varyModel.rateIndex.load(), 5);
 
-    processor.setCurrentProgram (3);
+    quorveltest::chooseProgram (processor, 3);
     EXPECT_EQ (processor.varyModel.activeCount.load(), 0);
     EXPECT_EQ (processor.varyModel.rateIndex.load(), 13);
 

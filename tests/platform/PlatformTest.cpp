@@ -64,6 +64,7 @@ TEST (Platform, WritesGoToTheEndOfAChainOfLinks)
     const auto real = temp.file ("real.vlpreset");
     ASSERT_TRUE (real.replaceWithText ("x"));
     temp.file ("sub").createDirectory();
+    temp.file ("deep/er").createDirectory();
 
     const auto link = [&temp] (const char* name, const char* target)
     {
@@ -72,6 +73,12 @@ TEST (Platform, WritesGoToTheEndOfAChainOfLinks)
         return file;
     };
 
+    // ".." in a link's target leaves the folder the link really lies in, as the system reads it,
+    // not the last folder of the path that led there; through a folder that does not exist it
+    // leads nowhere.
+    link ("linked", "deep/er");
+    link ("deep/er/up", "../up.vlpreset");
+
     struct Case { juce::File file, expected; };
 
     for (const auto& c : { Case { real, real },
@@ -79,9 +86,12 @@ TEST (Platform, WritesGoToTheEndOfAChainOfLinks)
                            Case { link ("sub/relative", "../real.vlpreset"), real },
                            Case { link ("chain", "sub/relative"), real },
                            Case { link ("dangling", "sub/new.vlpreset"), temp.file ("sub/new.vlpreset") },
+                           Case { temp.file ("linked/up"), temp.file ("deep/up.vlpreset") },
+                           Case { link ("through", "linked/../through.vlpreset"), temp.file ("deep/through.vlpreset") },
+                           Case { link ("nowhere", "missing/../real.vlpreset"), temp.file ("nowhere") },
                            Case { link ("loop", "loop"), temp.file ("loop") },
                            Case { temp.file ("missing"), temp.file ("missing") } })
-        EXPECT_EQ (velvara::platform::followLinks (c.file), c.expected) << c.file.getFullPathName();
+        EXPECT_EQ (velvara::platform::followLinks (c.file).getFullPathName(), c.expected.getFullPathName()) << c.file.getFullPathName();
 }
 
 namespace

@@ -6,6 +6,7 @@
 #include "processor/VelvaraProcessor.h"
 #include "support/AudioFiles.h"
 #include "support/DamagedBlocks.h"
+#include "support/ChooseProgram.h"
 
 // Damaged host blocks straight into the processor, where the sanitizer builds watch every byte:
 // truncated, random and bit-flipped. A refused block changes nothing; an accepted one leaves
@@ -42,7 +43,7 @@ TEST (BadState, DamagedBlocks)
 {
     quorveltest::TempFolder folder;
     VelvaraProcessor processor;
-    processor.setCurrentProgram (6);
+    quorveltest::chooseProgram (processor, 6);
 
     for (int layer = 0; layer < 4; ++layer)
     {
@@ -156,7 +157,7 @@ TEST (BadState, DeeplyNestedBlocksAreRefused)
             static_cast<juce::uint8*> (block.getData())[4 + i] = (juce::uint8) (length >> (8 * i));
 
         VelvaraProcessor processor;
-        processor.setCurrentProgram (3);
+        quorveltest::chooseProgram (processor, 3);
         const auto before = save (processor);
         const int generation = processor.stateGeneration;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include "processor/EngineFixture.h"
 #include "support/OutputStats.h"
+#include "support/ChooseProgram.h"
 
 using quorveltest::makeSample;
 
@@ -64,7 +65,7 @@ TEST_P (LongBlocks, EveryProgramRendersBlocksLongerThanPrepared)
     {
         SCOPED_TRACE (testing::Message() << "program " << program);
         VelvaraProcessor processor;
-        processor.setCurrentProgram (program);
+        quorveltest::chooseProgram (processor, program);
         loadLayers (processor);
         processor.prepareToPlay (c.sampleRate, c.prepared);
 
@@ -149,7 +150,7 @@ TEST (BlockSize, PreparedAgainAtOtherRatesOrNotAtAll)
     for (const bool prepared : { true, false })
     {
         VelvaraProcessor processor;
-        processor.setCurrentProgram (2);   // a delay and a ring modulator in use
+        quorveltest::chooseProgram (processor, 2);   // a delay and a ring modulator in use
         loadLayers (processor);
 
         for (const double rate : { 44100.0, 192000.0, 8000.0, 96000.0, 22050.0, 48000.0 })

@@ -4,6 +4,7 @@
 #include "processor/FactoryPrograms.h"
 #include "processor/ShapePresets.h"
 #include "processor/VelvaraProcessor.h"
+#include "support/ChooseProgram.h"
 
 namespace
 {
@@ -186,12 +187,12 @@ TEST_P (FactoryProgram, SetsExactlyItsTables)
     const auto& table = GetParam();
     VelvaraProcessor processor;
 
-    processor.setCurrentProgram ((table.index + 4) % 10);
+    quorveltest::chooseProgram (processor, (table.index + 4) % 10);
     velvara::setParameterValue (processor.apvts, "master", 0.1f);
     velvara::setParameterValue (processor.apvts, "voices", 1.0f);
     const int generation = processor.stateGeneration.load();
 
-    processor.setCurrentProgram (table.index);
+    quorveltest::chooseProgram (processor, table.index);
 
     EXPECT_EQ (processor.getCurrentProgram(), table.index);
     EXPECT_EQ (processor.getProgramName (table.index), table.name);
@@ -235,7 +236,7 @@ TEST (FactoryPrograms, TableHoldsTheTenProgramsInOrder)
 TEST (FactoryPrograms, IndicesOutsideTheTableChangeNothing)
 {
     VelvaraProcessor processor;
-    processor.setCurrentProgram (4);
+    quorveltest::chooseProgram (processor, 4);
     velvara::setParameterValue (processor.apvts, "master", 0.1f);
 
     const int generation = processor.stateGeneration.load();
@@ -245,7 +246,7 @@ TEST (FactoryPrograms, IndicesOutsideTheTableChangeNothing)
     {
         EXPECT_EQ (velvara::programName (index), "");
         processor.loadProgram (index);
-        processor.setCurrentProgram (index);
+        quorveltest::chooseProgram (processor, index);
     }
 
     EXPECT_EQ (processor.stateGeneration.load(), generation);

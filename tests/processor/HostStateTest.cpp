@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include "processor/VelvaraProcessor.h"
 #include "support/AudioFiles.h"
+#include "support/ChooseProgram.h"
 
 namespace
 {
@@ -216,7 +217,7 @@ TEST (HostState, HostBlockLayout)
 TEST (HostState, TheHostBlockNamesTheCurrentProgram)
 {
     VelvaraProcessor source;
-    source.setCurrentProgram (7);
+    quorveltest::chooseProgram (source, 7);
     source.apvts.getParameter ("l1_size")->setValueNotifyingHost (0.3f);
     const auto saved = treeIn (saveBlock (source));
     EXPECT_EQ (saved.getProperty ("program").toString(), "7");
@@ -242,7 +243,7 @@ TEST (HostState, TheHostBlockNamesTheCurrentProgram)
         juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), block);
 
         VelvaraProcessor target;
-        target.setCurrentProgram (2);
+        quorveltest::chooseProgram (target, 2);
         restoreBlock (target, block);
 
         EXPECT_EQ (target.getCurrentProgram(), c.expected);
@@ -587,7 +588,7 @@ TEST (HostState, RestoresAndProgramsLeaveEveryNormalisedValueOnItsStep)
     expectOnTheirSteps ("a host block");
 
     moveOffTheSteps();
-    p.setCurrentProgram (9);
+    quorveltest::chooseProgram (p, 9);
     expectOnTheirSteps ("a program");
     EXPECT_EQ (p.apvts.getParameter ("path_on")->getValue(), 0.0f);
 

@@ -1,6 +1,7 @@
 #include <set>
 #include <gtest/gtest.h>
 #include "processor/VelvaraProcessor.h"
+#include "support/ChooseProgram.h"
 
 TEST (ProcessorCore, FreshInstance)
 {
@@ -97,7 +98,7 @@ TEST (ProcessorCore, OutOfRangeProgramIndicesChangeNothing)
 
     for (int index : { -1, 10, 1000 })
     {
-        processor.setCurrentProgram (index);
+        quorveltest::chooseProgram (processor, index);
         EXPECT_EQ (processor.getCurrentProgram(), 0);
         EXPECT_EQ (processor.stateGeneration.load(), generation);
         EXPECT_FLOAT_EQ (processor.varyModel.depth[0].load(), 0.3f);
@@ -106,7 +107,7 @@ TEST (ProcessorCore, OutOfRangeProgramIndicesChangeNothing)
 
     EXPECT_EQ (processor.getNumPrograms(), 10);
 
-    processor.setCurrentProgram (3);
+    quorveltest::chooseProgram (processor, 3);
     EXPECT_EQ (processor.getCurrentProgram(), 3);
     EXPECT_EQ (processor.stateGeneration.load(), generation + 1);
     EXPECT_FLOAT_EQ (processor.varyModel.depth[0].load(), 0.0f);

@@ -11,6 +11,7 @@
 #include "processor/EngineFixture.h"
 #include "processor/Randomiser.h"
 #include "support/AudioFiles.h"
+#include "support/ChooseProgram.h"
 
 using quorveltest::shapeOf;
 using quorveltest::TempFolder;
@@ -264,7 +265,7 @@ TEST (Threads, ProgramChangesDuringSavesAreWhole)
 
         for (int p = 0; p < reference.getNumPrograms(); ++p)
         {
-            reference.setCurrentProgram (p);
+            quorveltest::chooseProgram (reference, p);
             programs.push_back (saved (reference));
         }
     }
@@ -289,7 +290,7 @@ TEST (Threads, ProgramChangesDuringSavesAreWhole)
     for (Budget budget (200); budget.next();)
     {
         last = (budget.done * 7) % 10;
-        processor.setCurrentProgram (last);
+        quorveltest::chooseProgram (processor, last);
     }
 
     changing = false;
@@ -439,7 +440,7 @@ TEST (Threads, RandomiseAndProgramsWhilePlaying)
         processor.randomise (everything);
 
         if (budget.done % 10 == 0)
-            processor.setCurrentProgram (budget.done / 10 % 10);
+            quorveltest::chooseProgram (processor, budget.done / 10 % 10);
     }
 
     audio.stop();

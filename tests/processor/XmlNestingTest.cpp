@@ -3,6 +3,7 @@
 #include <string>
 #include "processor/VelvaraProcessor.h"
 #include "processor/XmlNesting.h"
+#include "support/ChooseProgram.h"
 
 using velvara::isShallowXml;
 
@@ -103,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P (XmlNesting, XmlNestingCases, ::testing::Values (
 TEST (XmlNesting, OwnStatesPass)
 {
     VelvaraProcessor processor;
-    processor.setCurrentProgram (8);
+    quorveltest::chooseProgram (processor, 8);
     auto tree = processor.buildState();
     juce::ValueTree future ("FUTURE");
     future.appendChild (juce::ValueTree ("DEEPER").setProperty ("note", "a \"quoted\" <text> & more\n", nullptr), nullptr);

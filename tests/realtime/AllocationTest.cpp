@@ -5,6 +5,7 @@
 #include <thread>
 #include "processor/EngineFixture.h"
 #include "realtime/AllocationCounter.h"
+#include "support/ChooseProgram.h"
 
 using quorveltest::startCounting;
 using quorveltest::stopCounting;
@@ -76,7 +77,7 @@ TEST (Allocations, ProcessBlockAllocatesNothing)
         midi.clear();
 
         if (block % 200 == 100)
-            processor.setCurrentProgram ((block / 200) % 10);
+            quorveltest::chooseProgram (processor, (block / 200) % 10);
 
         if (block % 7 == 0)
             parameters[random.nextInt (velvara::numParameters)]->setValueNotifyingHost (random.nextFloat());
@@ -120,4 +121,26 @@ TEST (Allocations, ProcessBlockAllocatesNothing)
 
     EXPECT_EQ (total, 0u) << "first in block " << firstAllocatingBlock << " of " << blocks;
     EXPECT_GT (processor.snapshotSerial, 0u) << "the editor's snapshots were published";
+}
+
+// A host's audio thread choosing a program (a MIDI program change reaching the controller inside a
+// process cycle) allocates nothing: the choice is recorded there and made on the message thread.
+TEST (Allocations, AProgramChosenOnTheAudioThreadAllocatesNothing)
+{
+    VelvaraProcessor processor;
+    std::size_t counted = 1;
+
+    std::thread audio ([&]
+    {
+        processor.setCurrentProgram (7);    // the first call may set up what the thread keeps
+
+        startCounting();
+        for (int program = 0; program < 10; ++program)
+            processor.setCurrentProgram (program);
+        counted = stopCounting();
+    });
+
+    audio.join();
+    EXPECT_EQ (counted, 0u);
+    EXPECT_EQ (processor.getCurrentProgram(), 9);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,13 +16,14 @@ namespace quorveltest
         {
             juce::Font font;
             int number;
+            float x;        // where it starts along the line, in the context's units
         };
 
         explicit GlyphRecorder (const juce::Image& image) : juce::LowLevelGraphicsSoftwareRenderer (image) {}
 
         void drawGlyph (int glyphNumber, const juce::AffineTransform& transform) override
         {
-            glyphs.push_back ({ getFont(), glyphNumber });
+            glyphs.push_back ({ getFont(), glyphNumber, transform.getTranslationX() });
             juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, transform);
         }
 
@@ -50,6 +52,40 @@ namespace quorveltest
         }
 
         return { image, std::move (recorder.glyphs) };
+    }
+
+    // The characters the glyphs show from left to right, each told among the candidates by the
+    // glyph number its font's face gives it ('?' for a glyph none of them has).
+    inline juce::String charactersLeftToRight (std::vector<GlyphRecorder::Glyph> glyphs, const juce::String& candidates)
+    {
+        std::stable_sort (glyphs.begin(), glyphs.end(), [] (const auto& a, const auto& b) { return a.x < b.x; });
+        juce::String shown;
+
+        for (const auto& glyph : glyphs)
+        {
+            auto shownCharacter = (juce::juce_wchar) '?';
+
+            if (auto face = glyph.font.getTypefacePtr())
+            {
+                for (auto p = candidates.getCharPointer(); ! p.isEmpty();)
+                {
+                    const auto c = p.getAndAdvance();
+                    juce::Array<int> numbers;
+                    juce::Array<float> offsets;
+                    face->getGlyphPositions (juce::String::charToString (c), numbers, offsets);
+
+                    if (numbers.size() == 1 && numbers.getFirst() == glyph.number)
+                    {
+                        shownCharacter = c;
+                        break;
+                    }
+                }
+            }
+
+            shown += juce::String::charToString (shownCharacter);
+        }
+
+        return shown;
     }
 
     // The glyphs drawn as their face's missing glyph (the box a face draws for a character it lacks).

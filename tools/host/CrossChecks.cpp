@@ -207,8 +207,11 @@ namespace quorvel::host::checks
             setComponentState (*instance, block);
         }
 
-        if (program >= 0)
-            instance->setCurrentProgram (program);
+        if (program >= 0 && ! selectProgram (*instance, program))
+        {
+            std::cerr << "The plug-in did not make program " << program << "\n";
+            return 1;
+        }
 
         if (! assignments.isEmpty())
         {

@@ -106,6 +106,24 @@ namespace quorvel::host
         return out;
     }
 
+    bool selectProgram (juce::AudioPluginInstance& instance, int program, int timeoutMilliseconds)
+    {
+        instance.setCurrentProgram (program);
+
+        const auto made = [&] { return stateTree (instance).getProperty ("program").toString() == juce::String (program); };
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMilliseconds;
+
+        while (! made())
+        {
+            if (juce::Time::getMillisecondCounter() >= end)
+                return false;
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        }
+
+        return true;
+    }
+
     juce::MemoryBlock componentState (juce::AudioPluginInstance& instance)
     {
         juce::MemoryBlock hostBlock, component;

@@ -23,6 +23,11 @@ namespace quorvel::host
     std::unique_ptr<juce::AudioPluginInstance> loadOrReport (const juce::File& bundleOrBinary,
                                                              double sampleRate = 48000.0, int blockSize = 512);
 
+    // Selects the program through the host's program parameter, as a DAW's preset menu does, and
+    // runs the message loop until the plug-in has made it (it makes a program once the host's call
+    // has returned; its state then names the program). Whether it did within the time.
+    bool selectProgram (juce::AudioPluginInstance& instance, int program, int timeoutMilliseconds = 3000);
+
     struct Note
     {
         int note = 60;

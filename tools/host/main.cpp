@@ -100,8 +100,8 @@ namespace
     // The program first, then the samples through the state, as reopening a project does.
     void prepareInstance (juce::AudioPluginInstance& instance, int program, const SampleList& samples)
     {
-        if (program >= 0)
-            instance.setCurrentProgram (program);
+        if (program >= 0 && ! quorvel::host::selectProgram (instance, program))
+            std::cerr << "The plug-in did not make program " << program << "\n";
 
         if (! samples.empty())
         {
