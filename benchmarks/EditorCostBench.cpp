@@ -101,19 +101,23 @@ namespace
             if (const auto target = lx::directPixels (g))
             {
                 for (const auto& r : target->clip)
+                {
                     pixels += (double) r.getWidth() * r.getHeight();
+                    ++rectangles;
+                }
             }
             else
             {
                 const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
                 const auto area = g.getClipBounds();
                 pixels += (double) area.getWidth() * area.getHeight() * scale * scale;
+                ++rectangles;
             }
 
             ++paints;
         }
 
-        int paints = 0;
+        int paints = 0, rectangles = 0;
         double pixels = 0.0;
     };
 
@@ -238,6 +242,7 @@ namespace
 
         Session session (activity, scale);
         session.counter.paints = 0;
+        session.counter.rectangles = 0;
         session.counter.pixels = 0.0;
         Stopwatch total;
 
@@ -253,6 +258,7 @@ namespace
         state.counters["cpu%"] = 100.0 * total.cpuTotal / total.wallTotal;
         state.counters["paints/s"] = session.counter.paints / total.wallTotal;
         state.counters["Mpx/s"] = 1.0e-6 * session.counter.pixels / total.wallTotal;
+        state.counters["rects/paint"] = session.counter.rectangles / std::max (1.0, (double) session.counter.paints);
     }
 }
 

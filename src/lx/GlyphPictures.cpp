@@ -1,5 +1,6 @@
 #include "lx/GlyphPictures.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <unordered_map>
@@ -43,33 +44,60 @@ namespace lx
         };
 
         // The picture of a glyph and where its first pixel lies from the glyph's pixel, the one
-        // its origin falls in.
+        // its origin falls in; its size and pixels kept beside it, so that blending it reads no
+        // more than this (the image's memory stays where it is while the image lives).
         struct Picture
         {
             juce::Image image;
             juce::Point<int> offset;
+            juce::Rectangle<int> bounds;
+            const juce::uint8* pixels = nullptr;
+            int lineStride = 0;
         };
 
         constexpr size_t mostPictures = 2048;
 
         // Pictures of the glyphs drawn lately, on the message thread; forgotten all at once when
-        // there are many.
-        std::unordered_map<Key, Picture, KeyHash>& pictures()
+        // there are many. A paint meets them cold, and a map's lookup walks nodes spread over the
+        // heap: in front of it, the last picture met in each of a few hundred slots, found with
+        // one read.
+        struct PictureCache
         {
-            static std::unordered_map<Key, Picture, KeyHash> cache;
+            struct Recent
+            {
+                Key key {};
+                const Picture* picture = nullptr;
+            };
+
+            std::unordered_map<Key, Picture, KeyHash> owned;
+            std::array<Recent, 512> recent {};
+        };
+
+        PictureCache& pictures()
+        {
+            static PictureCache cache;
             return cache;
         }
-
 
         const Picture& pictureOf (const Key& key, const juce::Font& deviceFont, juce::Colour colour)
         {
             auto& cache = pictures();
+            auto& slot = cache.recent[KeyHash() (key) % cache.recent.size()];
 
-            if (const auto found = cache.find (key); found != cache.end())
+            if (slot.picture != nullptr && slot.key == key)
+                return *slot.picture;
+
+            if (const auto found = cache.owned.find (key); found != cache.owned.end())
+            {
+                slot = { key, &found->second };
                 return found->second;
+            }
 
-            if (cache.size() >= mostPictures)
-                cache.clear();
+            if (cache.owned.size() >= mostPictures)
+            {
+                cache.owned.clear();
+                cache.recent.fill ({});
+            }
 
             Picture picture;
             auto typeface = deviceFont.getTypefacePtr();
@@ -85,14 +113,23 @@ namespace lx
                 picture.offset = bounds.getPosition();
                 picture.image = juce::Image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true, juce::SoftwareImageType());
 
-                juce::Graphics painter (picture.image);
-                painter.setColour (colour);
-                painter.setFont (deviceFont);
-                painter.getInternalContext().drawGlyph (key.glyph, juce::AffineTransform::translation ((float) (key.phase - 256 * bounds.getX()) / 256.0f,
-                                                                                                       (float) -bounds.getY()));
+                {
+                    juce::Graphics painter (picture.image);
+                    painter.setColour (colour);
+                    painter.setFont (deviceFont);
+                    painter.getInternalContext().drawGlyph (key.glyph, juce::AffineTransform::translation ((float) (key.phase - 256 * bounds.getX()) / 256.0f,
+                                                                                                           (float) -bounds.getY()));
+                }
+
+                const juce::Image::BitmapData data (picture.image, juce::Image::BitmapData::readOnly);
+                picture.bounds = picture.image.getBounds();
+                picture.pixels = data.data;
+                picture.lineStride = data.lineStride;
             }
 
-            return cache.emplace (key, std::move (picture)).first->second;
+            const auto& made = cache.owned.emplace (key, std::move (picture)).first->second;
+            slot = { key, &made };
+            return made;
         }
 
         // The typeface's glyph for a character, as a line laid out in it holds: glyph arrangements
@@ -126,13 +163,13 @@ namespace lx
             return numbers.emplace (key, glyphs.isEmpty() ? -1 : glyphs.getFirst()).first->second;
         }
 
-        void blend (const juce::Image::BitmapData& target, const juce::Image& picture, juce::Rectangle<int> area, juce::Point<int> at)
+        void blend (const juce::Image::BitmapData& target, const Picture& picture, juce::Rectangle<int> area, juce::Point<int> at)
         {
-            const juce::Image::BitmapData source (picture, area.getX() - at.x, area.getY() - at.y, area.getWidth(), area.getHeight());
+            const auto* first = picture.pixels + (area.getY() - at.y) * picture.lineStride + (area.getX() - at.x) * (int) sizeof (juce::PixelARGB);
 
             for (int y = 0; y < area.getHeight(); ++y)
                 blendRow (reinterpret_cast<juce::PixelARGB*> (target.getPixelPointer (area.getX(), area.getY() + y)),
-                          reinterpret_cast<const juce::PixelARGB*> (source.getLinePointer (y)), area.getWidth());
+                          reinterpret_cast<const juce::PixelARGB*> (first + y * picture.lineStride), area.getWidth());
         }
     }
 
@@ -189,6 +226,15 @@ namespace lx
                 continue;
             }
 
+            // A glyph whose em square, widened by a whole em on every side, misses the clip paints
+            // nothing there: it is passed by before its picture is looked up.
+            const auto em = deviceFont.getHeight();
+
+            if (! target->clip.intersects (juce::Rectangle<float> (position.x - em, position.y - 2.0f * em,
+                                                                 em * (3.0f + deviceFont.getHorizontalScale()), 4.0f * em)
+                                             .getSmallestIntegerContainer()))
+                continue;
+
             const auto number = glyphNumberOf (font, glyph.getCharacter());
 
             if (number < 0)
@@ -202,11 +248,11 @@ namespace lx
                             state->fillType.colour.getARGB(), x256 & 255 };
             const auto& picture = pictureOf (key, deviceFont, state->fillType.colour);
 
-            if (! picture.image.isValid())
+            if (picture.pixels == nullptr)
                 continue;
 
             const auto at = picture.offset + juce::Point<int> (x256 >> 8, juce::roundToInt (position.y));
-            const auto area = picture.image.getBounds() + at;
+            const auto area = picture.bounds + at;
 
             if (! target->clip.intersects (area))
                 continue;
@@ -220,7 +266,7 @@ namespace lx
             if (! pixels.has_value())
                 pixels.emplace (target->image, juce::Image::BitmapData::readWrite);
 
-            blend (*pixels, picture.image, area, at);
+            blend (*pixels, picture, area, at);
         }
     }
 }

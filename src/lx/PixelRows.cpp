@@ -72,6 +72,24 @@ namespace lx
             const auto* bytes = reinterpret_cast<const juce::uint8*> (source);
             auto* words = reinterpret_cast<juce::uint32*> (dest);
 
+           #if LX_PIXEL_ROWS_SSE2
+            // Four pixels from twelve bytes: each moved up by its index in bytes lands in its lane.
+            // The sixteen bytes read stay inside the row while two more pixels follow.
+            const auto low3 = _mm_set1_epi32 (0x00ffffff);
+            const auto lane = [] (int n) { return _mm_setr_epi32 (n == 0 ? -1 : 0, n == 1 ? -1 : 0, n == 2 ? -1 : 0, n == 3 ? -1 : 0); };
+            const auto m0 = _mm_and_si128 (low3, lane (0)), m1 = _mm_and_si128 (low3, lane (1)),
+                       m2 = _mm_and_si128 (low3, lane (2)), m3 = _mm_and_si128 (low3, lane (3));
+            const auto opaque = _mm_set1_epi32 ((int) 0xff000000u);
+
+            for (; i + 6 <= count; i += 4)
+            {
+                const auto v = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (bytes + 3 * i));
+                const auto four = _mm_or_si128 (_mm_or_si128 (_mm_and_si128 (v, m0), _mm_and_si128 (_mm_slli_si128 (v, 1), m1)),
+                                                _mm_or_si128 (_mm_and_si128 (_mm_slli_si128 (v, 2), m2), _mm_and_si128 (_mm_slli_si128 (v, 3), m3)));
+                _mm_storeu_si128 (reinterpret_cast<__m128i*> (words + i), _mm_or_si128 (four, opaque));
+            }
+           #endif
+
             for (; i + 1 < count; ++i)
             {
                 juce::uint32 word;

@@ -86,7 +86,7 @@ TEST (PixelRows, SetOpaqueCopiesOfRGBPixels)
 {
     juce::Random random (3);
 
-    for (int count : { 0, 1, 2, 5, 33 })
+    for (int count : { 0, 1, 2, 5, 6, 7, 9, 10, 33 })
     {
         SCOPED_TRACE (count);
         std::vector<juce::PixelRGB> source ((size_t) count);
