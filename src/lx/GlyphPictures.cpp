@@ -3,7 +3,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
-#include <unordered_map>
+#include <vector>
 
 #include "lx/PixelRows.h"
 #include "lx/SoftwareContext.h"
@@ -55,51 +55,42 @@ namespace lx
             int lineStride = 0;
         };
 
-        constexpr size_t mostPictures = 2048;
-
-        // Pictures of the glyphs drawn lately, on the message thread; forgotten all at once when
-        // there are many. A paint meets them cold, and a map's lookup walks nodes spread over the
-        // heap: in front of it, the last picture met in each of a few hundred slots, found with
-        // one read.
+        // Pictures of the glyphs drawn lately, on the message thread, in a table found with one
+        // read: a paint meets them cold, where a map's lookup walks nodes spread over the heap.
+        // Each key has two places side by side; a new picture takes the one used less lately.
         struct PictureCache
         {
-            struct Recent
+            struct Slot
             {
                 Key key {};
-                const Picture* picture = nullptr;
+                Picture picture;
+                juce::uint32 lastUse = 0;
+                bool used = false;
             };
 
-            std::unordered_map<Key, Picture, KeyHash> owned;
-            std::array<Recent, 512> recent {};
+            static constexpr size_t sets = 2048;
+            std::vector<Slot> slots = std::vector<Slot> (2 * sets);
+            juce::uint32 uses = 0;
         };
-
-        PictureCache& pictures()
-        {
-            static PictureCache cache;
-            return cache;
-        }
 
         const Picture& pictureOf (const Key& key, const juce::Font& deviceFont, juce::Colour colour)
         {
-            auto& cache = pictures();
-            auto& slot = cache.recent[KeyHash() (key) % cache.recent.size()];
+            static PictureCache cache;
+            auto* const set = &cache.slots[2 * (KeyHash() (key) % PictureCache::sets)];
+            const auto use = ++cache.uses;
 
-            if (slot.picture != nullptr && slot.key == key)
-                return *slot.picture;
-
-            if (const auto found = cache.owned.find (key); found != cache.owned.end())
+            for (auto* s = set; s != set + 2; ++s)
             {
-                slot = { key, &found->second };
-                return found->second;
+                if (s->used && s->key == key)
+                {
+                    s->lastUse = use;
+                    return s->picture;
+                }
             }
 
-            if (cache.owned.size() >= mostPictures)
-            {
-                cache.owned.clear();
-                cache.recent.fill ({});
-            }
-
-            Picture picture;
+            auto& slot = ! set[0].used ? set[0] : ! set[1].used ? set[1] : set[0].lastUse <= set[1].lastUse ? set[0] : set[1];
+            slot = { key, {}, use, true };
+            auto& picture = slot.picture;
             auto typeface = deviceFont.getTypefacePtr();
             const auto height = deviceFont.getHeight();
 
@@ -127,40 +118,33 @@ namespace lx
                 picture.lineStride = data.lineStride;
             }
 
-            const auto& made = cache.owned.emplace (key, std::move (picture)).first->second;
-            slot = { key, &made };
-            return made;
+            return picture;
         }
 
         // The typeface's glyph for a character, as a line laid out in it holds: glyph arrangements
         // keep theirs to themselves.
         int glyphNumberOf (const juce::Font& font, juce::juce_wchar character)
         {
-            struct CharacterKey
+            // The last character met in each slot, found with one read as the pictures are.
+            struct Entry
             {
-                const juce::Typeface* typeface;
-                juce::juce_wchar character;
-                bool operator== (const CharacterKey& other) const noexcept { return typeface == other.typeface && character == other.character; }
+                const juce::Typeface* typeface = nullptr;
+                juce::juce_wchar character = 0;
+                int number = -1;
             };
 
-            struct CharacterHash
-            {
-                size_t operator() (const CharacterKey& k) const noexcept { return std::hash<const void*>() (k.typeface) * 31u ^ (size_t) k.character; }
-            };
+            static std::array<Entry, 512> numbers {};
+            const auto* typeface = font.getTypefacePtr().get();
+            auto& entry = numbers[(std::hash<const void*>() (typeface) * 31u ^ (size_t) character) % numbers.size()];
 
-            static std::unordered_map<CharacterKey, int, CharacterHash> numbers;
-            const CharacterKey key { font.getTypefacePtr().get(), character };
-
-            if (const auto found = numbers.find (key); found != numbers.end())
-                return found->second;
-
-            if (numbers.size() >= mostPictures)
-                numbers.clear();
+            if (entry.typeface == typeface && entry.character == character && typeface != nullptr)
+                return entry.number;
 
             juce::Array<int> glyphs;
             juce::Array<float> offsets;
             font.getGlyphPositions (juce::String::charToString (character), glyphs, offsets);
-            return numbers.emplace (key, glyphs.isEmpty() ? -1 : glyphs.getFirst()).first->second;
+            entry = { typeface, character, glyphs.isEmpty() ? -1 : glyphs.getFirst() };
+            return entry.number;
         }
 
         void blend (const juce::Image::BitmapData& target, const Picture& picture, juce::Rectangle<int> area, juce::Point<int> at)
