@@ -1,34 +1,36 @@
 #include <algorithm>
+#include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 #include <memory>
 #include <sys/resource.h>
+#include <thread>
 
 #include "editor/EditorSize.h"
 #include "editor/PlayingProcessor.h"
 #include "editor/VelvaraEditor.h"
 #include "lx/ImageCache.h"
 #include "lx/KnobRenderer.h"
+#include "lx/SoftwareContext.h"
 #include "processor/VelvaraProcessor.h"
-#include "support/RepaintCounter.h"
 
-// What the editor costs the host's message thread: the real editor over a real processor, its
-// refresh steps and the paints they cause, painted as the window's peer paints them (the region the
-// repaints asked for, into one image clipped to it, at the peer's scale). The audio between two
-// steps runs on the same thread but is not counted.
+// JUCE's own loop is compiled out of the plug-in's shared code; a host's loop is this call.
+namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
+
+// What the editor costs the host's message thread, as a host pays it: the real editor over a real
+// processor, in a native window inside a host's window, its timers firing through the message
+// loop and painted by the window's own peer (the image it keeps, the blit to the window system).
+// The audio plays on a thread of its own in real time, as a host's audio thread does; only the
+// message thread's processor time is counted.
 //
-// With a display (run under xvfb-run) the editor lives in a native window inside a host's window,
-// as in a plug-in host, so the window system's answers are part of the cost and "hidden" can hide
-// the host's window; without one it has no window and "hidden" is skipped.
-//
-// A second is 60 steps. The time reported is the thread's processor time, steadier than the clock
-// on a shared machine; the counters give both as % of one core: cpu% from processor time, core%
-// from the clock, which also counts the waits for the window system's answers.
+// The program is the factory program whose morph path moves fastest with an envelope on its rate,
+// the dearest of them for the editor: the point, the corner glows, the mix and XY readouts and a
+// modulation preview move on every frame. Needs a display (run under xvfb-run).
 namespace
 {
-    constexpr int stepsPerSecond = 60;
+    constexpr int busiestProgram = 6;
 
     enum class Activity { live, pathOnly, idle, hidden };
 
@@ -73,100 +75,120 @@ namespace
         double wallTotal = 0.0, cpuTotal = 0.0;
     };
 
+    // The host's loop for a while: waits for the next event and dispatches it.
+    void runMessageLoop (double seconds)
+    {
+        const auto end = wallSeconds() + seconds;
+
+        while (wallSeconds() < end)
+            juce::dispatchNextMessageOnSystemQueue (false);
+    }
+
     // The plain window a host puts the plug-in's window into.
     struct HostWindow : juce::Component
     {
         void paint (juce::Graphics& g) override     { g.fillAll (juce::Colours::black); }
     };
 
-    struct Session
+    // Over the whole editor, drawing nothing and taking no mouse: every paint of the editor's
+    // window reaches it, with the region painted as its clip.
+    struct PaintCounter : juce::Component
     {
-        Session (Activity activity, float peerScale)
-            : playing (activity == Activity::live || activity == Activity::hidden, activity != Activity::idle),
-              scale (peerScale)
-        {
-            editor.reset (dynamic_cast<VelvaraEditor*> (processor.createEditor()));
-            editor->stopTimer();
-            editor->refreshClock = [this] { return clock; };
-            editor->setVisible (true);
+        PaintCounter()      { setInterceptsMouseClicks (false, false); }
 
-            if (haveDisplay())
+        void paint (juce::Graphics& g) override
+        {
+            if (const auto target = lx::directPixels (g))
             {
-                host.setBounds (0, 0, editor->getWidth(), editor->getHeight());
-                host.addToDesktop (0);
-                host.setVisible (true);
-                editor->addToDesktop (0, host.getWindowHandle());
+                for (const auto& r : target->clip)
+                {
+                    pixels += (double) r.getWidth() * r.getHeight();
+                    ++rectangles;
+                }
+            }
+            else
+            {
+                const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+                const auto area = g.getClipBounds();
+                pixels += (double) area.getWidth() * area.getHeight() * scale * scale;
+                ++rectangles;
             }
 
-            peer = &quorveltest::RepaintCounter::install (*editor);
-            canvas = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) editor->getWidth() * scale),
-                                  juce::roundToInt ((float) editor->getHeight() * scale), true);
+            ++paints;
+        }
+
+        int paints = 0, rectangles = 0;
+        double pixels = 0.0;
+    };
+
+    // Blocks of audio every 16.67 ms on a thread of its own, as long as the session lasts.
+    struct AudioThread
+    {
+        explicit AudioThread (quorveltest::PlayingProcessor& p) : playing (p)
+        {
+            thread = std::thread ([this]
+            {
+                const auto block = std::chrono::duration<double> (quorveltest::PlayingProcessor::samplesPerStep
+                                                                  / quorveltest::PlayingProcessor::sampleRate);
+                auto next = std::chrono::steady_clock::now();
+
+                while (running.load())
+                {
+                    playing.renderStep();
+                    next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (block);
+                    std::this_thread::sleep_until (next);
+                }
+            });
+        }
+
+        ~AudioThread()
+        {
+            running = false;
+            thread.join();
+        }
+
+        quorveltest::PlayingProcessor& playing;
+        std::atomic<bool> running { true };
+        std::thread thread;
+    };
+
+    struct Session
+    {
+        // scale: the window's size in design sizes (2: a window twice as wide and high).
+        Session (Activity activity, float scale)
+            : playing (activity == Activity::live || activity == Activity::hidden, activity != Activity::idle,
+                       activity == Activity::idle ? -1 : busiestProgram)
+        {
+            editor.reset (dynamic_cast<VelvaraEditor*> (processor.createEditor()));
+            const auto width = juce::roundToInt ((float) velvara::editorSize::designWidth * scale);
+            editor->setSize (width, velvara::editorSize::heightForWidth (width));
+            editor->addAndMakeVisible (counter);
+
+            host.setBounds (0, 0, editor->getWidth(), editor->getHeight());
+            host.addToDesktop (0);
+            host.setVisible (true);
+            editor->setVisible (true);
+            editor->addToDesktop (0, host.getWindowHandle());
+            counter.setBounds (editor->getLocalBounds());
+
+            // Where a host leaves the pointer: in the window's corner, over no control.
+            juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (host.getScreenBounds().getBottomRight().toFloat()
+                                                                                     - juce::Point<float> (1.0f, 1.0f));
 
             // Half a second in: voices sounding, grains running, every picture made once.
-            peer->areas.add (editor->getLocalBounds());
-
-            for (int i = 0; i < stepsPerSecond / 2; ++i)
-                step (nullptr);
+            runMessageLoop (0.5);
 
             if (activity == Activity::hidden)
+            {
                 host.setVisible (false);
+                runMessageLoop (0.1);
+            }
         }
 
         ~Session()
         {
+            audio.reset();
             editor.reset();
-        }
-
-        // One 16.67 ms tick: the audio of that time (not counted), then the refresh step and the
-        // paint it asks for.
-        void step (Stopwatch* stopwatch)
-        {
-            playing.renderStep();
-            clock += 1.0 / stepsPerSecond;
-
-            const auto work = [this]
-            {
-                editor->timerCallback();
-                paintAskedRegion();
-            };
-
-            if (stopwatch != nullptr)
-                stopwatch->time (work);
-            else
-                work();
-        }
-
-        // As the Linux peer does it: the asked rectangles at the peer's scale, one image over
-        // their bounds, each rectangle cleared, the editor painted with the region as the clip.
-        void paintAskedRegion()
-        {
-            juce::RectangleList<int> region;
-
-            for (const auto& r : peer->takeAreas())
-                region.add (r * scale);
-
-            const auto total = region.getBounds();
-
-            if (total.isEmpty())
-                return;
-
-            if (canvas.getWidth() < total.getWidth() || canvas.getHeight() < total.getHeight())
-                canvas = juce::Image (juce::Image::ARGB, total.getWidth(), total.getHeight(), true);
-
-            juce::RectangleList<int> clip (region);
-            clip.offsetAll (-total.getX(), -total.getY());
-
-            for (const auto& r : region)
-            {
-                canvas.clear (r - total.getPosition());
-                paintedPixels += (double) r.getWidth() * r.getHeight();
-            }
-
-            auto context = editor->getLookAndFeel().createGraphicsContext (canvas, -total.getPosition(), clip);
-            context->addTransform (juce::AffineTransform::scale (scale));
-            juce::Graphics g (*context);
-            editor->paintEntireComponent (g, true);
-            ++paints;
         }
 
         // Before a session starts, so that a first paint at another size finds only what the design
@@ -191,19 +213,16 @@ namespace
         void resizeTo (int width, int height)
         {
             editor->setSize (width, height);
+            counter.setBounds (editor->getLocalBounds());
             host.setSize (width, height);
         }
 
         quorveltest::PlayingProcessor playing;
         VelvaraProcessor& processor = playing.processor;
+        std::unique_ptr<AudioThread> audio = std::make_unique<AudioThread> (playing);
         std::unique_ptr<VelvaraEditor> editor;
         HostWindow host;
-        quorveltest::RepaintCounter* peer = nullptr;
-        juce::Image canvas;
-        const float scale;
-        double clock = 100.0;
-        int paints = 0;
-        double paintedPixels = 0.0;
+        PaintCounter counter;
     };
 
     // On a shared machine the least disturbed run says the most.
@@ -212,75 +231,84 @@ namespace
         return *std::min_element (values.begin(), values.end());
     }
 
+    // Each iteration is one second of the message loop; its time is the thread's processor time.
     void runSeconds (benchmark::State& state, Activity activity, float scale)
     {
-        if (activity == Activity::hidden && ! haveDisplay())
+        if (! haveDisplay())
         {
-            state.SkipWithError ("needs a display (xvfb-run) to hide the host's window");
+            state.SkipWithError ("needs a display (xvfb-run): the editor is painted in a window");
             return;
         }
 
         Session session (activity, scale);
-        session.paints = 0;
-        session.paintedPixels = 0.0;
+        session.counter.paints = 0;
+        session.counter.rectangles = 0;
+        session.counter.pixels = 0.0;
         Stopwatch total;
 
         for (auto _ : state)
         {
             Stopwatch second;
-
-            for (int i = 0; i < stepsPerSecond; ++i)
-                session.step (&second);
-
+            second.time ([] { runMessageLoop (1.0); });
             state.SetIterationTime (second.cpuTotal);
             total.wallTotal += second.wallTotal;
             total.cpuTotal += second.cpuTotal;
         }
 
-        const auto seconds = (double) state.iterations();
-        state.counters["core%"] = 100.0 * total.wallTotal / seconds;
-        state.counters["cpu%"] = 100.0 * total.cpuTotal / seconds;
-        state.counters["paints/s"] = session.paints / seconds;
-        state.counters["Mpx/s"] = 1.0e-6 * session.paintedPixels / seconds;
-        state.counters["window"] = haveDisplay() ? 1.0 : 0.0;
+        state.counters["cpu%"] = 100.0 * total.cpuTotal / total.wallTotal;
+        state.counters["paints/s"] = session.counter.paints / total.wallTotal;
+        state.counters["Mpx/s"] = 1.0e-6 * session.counter.pixels / total.wallTotal;
+        state.counters["rects/paint"] = session.counter.rectangles / std::max (1.0, (double) session.counter.paints);
     }
 }
 
-// 4 voices on 4 sampled layers with the morph path running; argument: the peer's scale.
+// 4 voices on 4 sampled layers with the morph path running; argument: the window's size in design
+// sizes.
 static void BM_EditorLiveSecond (benchmark::State& state)
 {
     runSeconds (state, Activity::live, (float) state.range (0));
 }
-BENCHMARK (BM_EditorLiveSecond)->Arg (1)->Arg (2)->UseManualTime()->ComputeStatistics ("min", smallest)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorLiveSecond)->Arg (1)->Arg (2)->Iterations (5)->UseManualTime()
+                               ->ComputeStatistics ("min", smallest)->Unit (benchmark::kMillisecond);
 
 // The morph path running, no notes.
 static void BM_EditorPathOnlySecond (benchmark::State& state)
 {
     runSeconds (state, Activity::pathOnly, 1.0f);
 }
-BENCHMARK (BM_EditorPathOnlySecond)->UseManualTime()->ComputeStatistics ("min", smallest)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorPathOnlySecond)->Iterations (5)->UseManualTime()
+                                   ->ComputeStatistics ("min", smallest)->Unit (benchmark::kMillisecond);
 
 // No notes, the path off.
 static void BM_EditorIdleSecond (benchmark::State& state)
 {
     runSeconds (state, Activity::idle, 1.0f);
 }
-BENCHMARK (BM_EditorIdleSecond)->UseManualTime()->ComputeStatistics ("min", smallest)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorIdleSecond)->Iterations (5)->UseManualTime()
+                               ->ComputeStatistics ("min", smallest)->Unit (benchmark::kMillisecond);
 
 // Notes and path running while the host has hidden its window (the editor itself stays visible).
 static void BM_EditorHiddenSecond (benchmark::State& state)
 {
     runSeconds (state, Activity::hidden, 1.0f);
 }
-BENCHMARK (BM_EditorHiddenSecond)->UseManualTime()->ComputeStatistics ("min", smallest)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_EditorHiddenSecond)->Iterations (5)->UseManualTime()
+                                 ->ComputeStatistics ("min", smallest)->Unit (benchmark::kMillisecond);
 
 // A session at the design size, then a resize (argument: the new width; 2496 is twice the design)
-// and the first paint there, with notes playing and the path running: the resize and the paint it
-// asks for. The kit's caches hold what the design size put there, nothing of the new size, and the
-// memory of the new pictures is fresh, as in a session. Timed by the clock: how long the host's
-// thread is held, helper threads included.
+// and the first paint there by the window's peer, with notes playing and the path running: the
+// resize and the paint it asks for. The refresh has stopped and the window has settled before.
+// The kit's caches hold what the design size put there, nothing of the new size, and the memory of
+// the new pictures is fresh, as in a session. Timed by the clock: how long the host's thread is
+// held, helper threads included.
 static void BM_EditorResizeFirstPaint (benchmark::State& state)
 {
+    if (! haveDisplay())
+    {
+        state.SkipWithError ("needs a display (xvfb-run): the editor is painted in a window");
+        return;
+    }
+
     const auto width = (int) state.range (0);
     double cpu = 0.0;
     int fits = 0;
@@ -290,16 +318,25 @@ static void BM_EditorResizeFirstPaint (benchmark::State& state)
     {
         Session::forgetSizedPictures();
         auto session = std::make_unique<Session> (Activity::live, 1.0f);
+        session->editor->stopTimer();
+        runMessageLoop (0.1);
         const auto fitsBefore = lx::imageCache::counters().fits;
+        const auto paintsBefore = session->counter.paints;
 
         Stopwatch stopwatch;
         const auto pagesBefore = freshPages();
         stopwatch.time ([&]
         {
             session->resizeTo (width, velvara::editorSize::heightForWidth (width));
-            session->paintAskedRegion();
+            session->editor->getPeer()->performAnyPendingRepaintsNow();
         });
         pages += freshPages() - pagesBefore;
+
+        if (session->counter.paints == paintsBefore)
+        {
+            state.SkipWithError ("the window did not paint");
+            return;
+        }
 
         state.SetIterationTime (stopwatch.wallTotal);
         cpu += stopwatch.cpuTotal;

@@ -18,7 +18,7 @@ namespace
             box.setVisible (true);
             lx::vary::bind (box.dial, processor.varyModel, "l1_size", {});
             processor.varyModel.depth[(size_t) processor.varyModel.indexOf ("l1_size")] = 0.2f;
-            box.dial.timerCallback();
+            box.dial.mirrorVary();
             box.dial.setModulationPreview ({ true, 0.7f, 0.3f, 0.8f, "Env 1" });
         }
 

@@ -189,7 +189,36 @@ VelvaraEditor::Backdrop::Backdrop (VelvaraEditor& owner, const char* name)
     // Every pixel is painted opaque: the cached copy can then be an RGB image, copied rather than
     // blended on each paint of the editor, and nothing behind it is painted.
     setOpaque (true);
-    setCachedComponentImage (new lx::ComponentPicture (*this));
+    auto picture = std::make_unique<lx::ComponentPicture> (*this);
+    picture->coveredInFront = [this] { return coveredByViews(); };
+    setCachedComponentImage (picture.release());
+}
+
+// The morph pad and the wave views repaint on every frame while the engine plays, and their
+// screens are opaque: the picture need not be copied under them first.
+juce::RectangleList<float> VelvaraEditor::Backdrop::coveredByViews() const
+{
+    juce::RectangleList<float> covered;
+
+    if (editor == nullptr || getParentComponent() != &editor->content)
+        return covered;
+
+    const auto add = [this, &covered] (const juce::Component& view, juce::RectangleList<float> area)
+    {
+        if (view.isVisible() && view.getParentComponent() == getParentComponent() && view.getTransform().isIdentity())
+        {
+            area.offsetAll ((view.getPosition() - getPosition()).toFloat());
+            covered.add (area);
+        }
+    };
+
+    add (editor->morphPad, editor->morphPad.opaqueArea());
+
+    for (const auto& view : editor->waveViews)
+        if (view != nullptr)
+            add (*view, view->opaqueArea());
+
+    return covered;
 }
 
 juce::RectangleList<int> VelvaraEditor::Backdrop::selectionArea()

@@ -17,6 +17,9 @@ public:
     void selectedLayerChanged();
     static juce::RectangleList<int> selectionArea();
 
+    // Where views in front paint opaque pixels over it on every paint, in its coordinates.
+    juce::RectangleList<float> coveredByViews() const;
+
     VelvaraEditor* editor;
     const char* const pictureName;
 

@@ -1,5 +1,7 @@
 #include "editor/VelvaraEditor.h"
 
+#include <algorithm>
+
 #include "lx/FormatParameterValue.h"
 #include "processor/ParameterIds.h"
 #include "processor/VelvaraProcessor.h"
@@ -42,6 +44,24 @@ namespace
         return routing;
     }
 
+    // "Env 2, Env 5": the envelopes of a set of routes, one bit each, made once for every set.
+    const juce::String& sourcesName (unsigned routes)
+    {
+        static const auto names = []
+        {
+            std::array<juce::String, 1u << velvara::numEnvelopes> all;
+
+            for (unsigned set = 1; set < all.size(); ++set)
+                for (int e = 0; e < velvara::numEnvelopes; ++e)
+                    if ((set & (1u << e)) != 0)
+                        all[set] << (all[set].isEmpty() ? "Env " : ", Env ") << (e + 1);
+
+            return all;
+        }();
+
+        return names[routes & (names.size() - 1)];
+    }
+
     // "Morph X  0.50  →  0.62": the parameter, its value, and where the modulation has it now.
     std::vector<velvara::ui::Readout::Segment> modulatedLine (const velvara::ui::KnobBox& box)
     {
@@ -81,13 +101,10 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
     const auto* snapshot = grainFeed.snapshot;
     const bool haveSnapshot = snapshot != nullptr && snapshot->serial != 0;
 
-    for (auto& entry : knobs)
+    for (auto& knob : liveInputs.modulatedKnobs)
     {
-        const int d = entry.modDestination;
-        auto& dial = entry.box->dial;
-
-        if (d <= 0 || d >= velvara::numDestinations || dial.parameter == nullptr)
-            continue;
+        const int d = knob.destination;
+        auto& dial = knob.box->dial;
 
         if (d == morphXDestination || d == morphYDestination)
         {
@@ -100,12 +117,13 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
             if (routing.pathOn)
             {
                 dial.setModulationPreview ({});
+                knob.showsPreview = false;
                 continue;
             }
         }
 
         float lo = 0.0f, hi = 0.0f;
-        juce::String sources;
+        unsigned sources = 0;
 
         for (int e = 0; e < velvara::numEnvelopes; ++e)
         {
@@ -116,12 +134,16 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
             const auto b = routing.depth[(size_t) e] * envMax[(size_t) e];
             lo += juce::jmin (a, b);
             hi += juce::jmax (a, b);
-            sources << (sources.isEmpty() ? "Env " : ", Env ") << (e + 1);
+            sources |= 1u << e;
         }
+
+        // A dial that shows no preview and gets none is not touched.
+        if (sources == 0 && ! knob.showsPreview)
+            continue;
 
         velvara::ui::Dial::ModulationPreview preview;
 
-        if (sources.isNotEmpty())
+        if (sources != 0)
         {
             const auto& range = dial.parameter->getNormalisableRange();
             const auto n = range.convertTo0to1 (range.snapToLegalValue ((float) dial.getValue()));
@@ -131,31 +153,46 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
             preview.value = juce::jlimit (0.0f, 1.0f, n + m);
             preview.low = juce::jlimit (0.0f, 1.0f, n + lo);
             preview.high = juce::jlimit (0.0f, 1.0f, n + hi);
-            preview.source = sources;
+            preview.source = sourcesName (sources);
         }
 
         dial.setModulationPreview (preview);
+        knob.showsPreview = preview.active;
     }
 
     // The info line: the knob in use, else the hovered or first routed modulation, else a hint.
+    // A dial is in use as Component::isMouseOverOrDragging has it: under a mouse, or under a touch
+    // that drags. Those and the focused component are asked for once, not for every knob.
+    std::array<const juce::Component*, 4> pointed {};
+    size_t pointers = 0;
+
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+        if (auto* c = source.getComponentUnderMouse(); c != nullptr && (source.isDragging() || ! source.isTouch()) && pointers < pointed.size())
+            pointed[pointers++] = c;
+
+    const auto* focusedComponent = juce::Component::getCurrentlyFocusedComponent();
     velvara::ui::KnobBox* inUse = nullptr;
     velvara::ui::KnobBox* focused = nullptr;
 
-    for (auto& entry : knobs)
+    if (pointers > 0 || focusedComponent != nullptr)
     {
-        auto& box = *entry.box;
-
-        if (box.isCompact() || ! visibleUpToTheTop (box))
-            continue;
-
-        if (box.dial.isMouseOverOrDragging())
+        for (auto& entry : knobs)
         {
-            inUse = &box;
-            break;
-        }
+            auto& box = *entry.box;
+            const bool underPointer = std::find (pointed.begin(), pointed.begin() + (long) pointers, &box.dial) != pointed.begin() + (long) pointers;
+            const bool hasFocus = &box.dial == focusedComponent;
 
-        if (focused == nullptr && box.dial.hasKeyboardFocus (false))
+            if (! (underPointer || (hasFocus && focused == nullptr)) || box.isCompact() || ! visibleUpToTheTop (box))
+                continue;
+
+            if (underPointer)
+            {
+                inUse = &box;
+                break;
+            }
+
             focused = &box;
+        }
     }
 
     if (inUse == nullptr)
@@ -163,15 +200,24 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
 
     if (inUse != nullptr)
     {
-        infoReadout.setText (inUse->label + "  " + inUse->valueText(), colours::valueText);
+        if (infoLineChanged ({ InfoLine::inUse, inUse, inUse->dial.getValue(), 0.0f,
+                               inUse->dial.varyDragging && inUse->dial.getVary != nullptr ? inUse->dial.getVary() : -1.0f }))
+            infoReadout.setText (inUse->label + "  " + inUse->valueText(), colours::valueText);
+
         return;
     }
+
+    const auto showModulation = [this] (velvara::ui::KnobBox& box)
+    {
+        if (infoLineChanged ({ InfoLine::modulated, &box, box.dial.getValue(), box.dial.getModulationPreview().value, 0.0f }))
+            infoReadout.setSegments (modulatedLine (box));
+    };
 
     for (auto* c = hovered; c != nullptr; c = c->getParentComponent())
     {
         if (auto* box = dynamic_cast<velvara::ui::KnobBox*> (c); box != nullptr && hasActivePreview (*box))
         {
-            infoReadout.setSegments (modulatedLine (*box));
+            showModulation (*box);
             return;
         }
     }
@@ -185,7 +231,7 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
         {
             if (entry.modDestination == routing.destination[(size_t) e] && hasActivePreview (*entry.box))
             {
-                infoReadout.setSegments (modulatedLine (*entry.box));
+                showModulation (*entry.box);
                 return;
             }
         }
@@ -196,5 +242,14 @@ void VelvaraEditor::updateModulationDisplay (juce::Component* hovered)
     for (auto& slot : processorRef.samples)
         anySample = anySample || slot.load() != nullptr;
 
-    infoReadout.setText (anySample ? "No modulation routed" : "Click or drop audio into a layer", colours::captionText);
+    if (infoLineChanged ({ anySample ? InfoLine::noModulation : InfoLine::noSample, nullptr, 0.0, 0.0f, 0.0f }))
+        infoReadout.setText (anySample ? "No modulation routed" : "Click or drop audio into a layer", colours::captionText);
+}
+
+bool VelvaraEditor::infoLineChanged (const InfoLine& next)
+{
+    const bool changed = next.kind != infoLine.kind || next.box != infoLine.box || next.value != infoLine.value
+                      || next.preview != infoLine.preview || next.vary != infoLine.vary;
+    infoLine = next;
+    return changed;
 }

@@ -12,22 +12,18 @@ namespace
     const juce::Colour dimColour { velvara::ui::colours::dimText };
     const juce::Colour idleColour { velvara::ui::colours::quietText };
 
-    // A number with fixed decimals, rounded first so that a value rounding to zero reads as a plain
-    // zero: String (-0.04, 1) would print "-0.0".
-    juce::String fixed (float value, int decimals)
+    // A value rounded to fixed decimals, a value rounding to zero made a plain zero: String (-0.04, 1)
+    // would print "-0.0".
+    double rounded (float value, int decimals)
     {
         const auto factor = std::pow (10.0, (double) decimals);
-        auto rounded = std::round ((double) value * factor) / factor;
-
-        if (rounded == 0.0 || ! std::isfinite (rounded))
-            rounded = 0.0;
-
-        return juce::String (rounded, decimals);
+        const auto r = std::round ((double) value * factor) / factor;
+        return r == 0.0 || ! std::isfinite (r) ? 0.0 : r;
     }
 
-    juce::String percent (float weight)
+    juce::String fixed (double roundedValue, int decimals)
     {
-        return juce::String (juce::roundToInt (100.0f * weight)) + " %";
+        return juce::String (roundedValue, decimals);
     }
 
     juce::String grains (int count)
@@ -49,23 +45,33 @@ namespace
     }
 }
 
-// The live texts of the editor. Every text is rebuilt on each step; the widgets compare before
-// they repaint, so an unchanged text costs no repaint.
+// The live texts of the editor. A text is built only when a number it shows has changed, and the
+// widgets compare again before they repaint.
 void VelvaraEditor::updateReadouts()
 {
     const auto* snapshot = grainFeed.snapshot;
     const bool live = grainFeed.live && snapshot != nullptr;
+    auto& shown = shownReadouts;
 
-    const auto x = processorRef.liveMorph[0].load (std::memory_order_relaxed);
-    const auto y = processorRef.liveMorph[1].load (std::memory_order_relaxed);
-    xyReadout.setSegments ({ { "XY position  ", captionColour }, { fixed (x, 2) + " / " + fixed (y, 2), valueColour } });
+    const std::array<double, 2> xy { rounded (processorRef.liveMorph[0].load (std::memory_order_relaxed), 2),
+                                     rounded (processorRef.liveMorph[1].load (std::memory_order_relaxed), 2) };
 
-    pointsReadout.setText (juce::String (morphPad.getPath().validCount()) + " / "
-                           + juce::String (velvara::Shape::maxPoints) + " points", dimColour);
+    if (std::exchange (shown.xy, xy) != xy || ! shown.valid)
+        xyReadout.setSegments ({ { "XY position  ", captionColour }, { fixed (xy[0], 2) + " / " + fixed (xy[1], 2), valueColour } });
+
+    const int points = morphPad.getPath().validCount();
+
+    if (std::exchange (shown.points, points) != points || ! shown.valid)
+        pointsReadout.setText (juce::String (points) + " / " + juce::String (velvara::Shape::maxPoints) + " points", dimColour);
 
     for (int k = 0; k < velvara::numLayers; ++k)
     {
-        const auto text = percent (processorRef.liveLayerWeight[(size_t) k].load (std::memory_order_relaxed));
+        const auto mix = juce::roundToInt (100.0f * processorRef.liveLayerWeight[(size_t) k].load (std::memory_order_relaxed));
+
+        if (std::exchange (shown.mix[(size_t) k], mix) == mix && shown.valid)
+            continue;
+
+        const auto text = juce::String (mix) + " %";
 
         if (padMixReadouts[k] != nullptr)
             padMixReadouts[k]->setText (text, padMixColour (k));
@@ -86,9 +92,10 @@ void VelvaraEditor::updateReadouts()
             box->setActive (on);
     }
 
-    const int sounding = live ? snapshot->sounding : 0;
-    const int voices = (int) valueOf (inputs.voices);
-    voicesReadout.setSegments ({ { "Voices  ", dimColour }, { juce::String (sounding) + " / " + juce::String (voices), valueColour } });
+    const std::array<int, 2> voices { live ? snapshot->sounding : 0, (int) valueOf (inputs.voices) };
+
+    if (std::exchange (shown.voices, voices) != voices || ! shown.valid)
+        voicesReadout.setSegments ({ { "Voices  ", dimColour }, { juce::String (voices[0]) + " / " + juce::String (voices[1]), valueColour } });
 
     int total = 0;
 
@@ -96,16 +103,25 @@ void VelvaraEditor::updateReadouts()
         for (const auto& layer : snapshot->layers)
             total += layer.activeGrains;
 
-    grainsButton.setButtonText (total > 0 ? grains (total) : juce::String ("No grains"));
+    if (std::exchange (shown.grains, total) != total || ! shown.valid)
+        grainsButton.setButtonText (total > 0 ? grains (total) : juce::String ("No grains"));
+
+    ShownReadouts::Detail detail;
 
     if (live)
     {
-        const auto& layer = snapshot->layers[(size_t) selectedLayer];
-        detailReadout.setSegments ({ { grains (layer.activeGrains), valueColour },
-                                     { juce::String (juce::CharPointer_UTF8 ("  \xc2\xb7  ")) + fixed (layer.density, 1) + " Hz", captionColour } });
+        const auto& layer = snapshot->layers[(size_t) juce::jlimit (0, 3, selectedLayer)];
+        detail = { true, layer.activeGrains, rounded (layer.density, 1) };
     }
-    else
+
+    if (std::exchange (shown.detail, detail) != detail || ! shown.valid)
     {
-        detailReadout.setText ("Engine idle", idleColour);
+        if (live)
+            detailReadout.setSegments ({ { grains (detail.grains), valueColour },
+                                         { juce::String (juce::CharPointer_UTF8 ("  \xc2\xb7  ")) + fixed (detail.density, 1) + " Hz", captionColour } });
+        else
+            detailReadout.setText ("Engine idle", idleColour);
     }
+
+    shown.valid = true;
 }

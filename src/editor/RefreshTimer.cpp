@@ -172,6 +172,7 @@ juce::Component* VelvaraEditor::componentUnderMouse() const
 void VelvaraEditor::refreshSourceBar()
 {
     const bool lensShown = grainLens.isVisible();
+    const auto& inputs = getLiveInputs();
 
     for (int i = 0; i < velvara::numLayers; ++i)
     {
@@ -181,19 +182,28 @@ void VelvaraEditor::refreshSourceBar()
         if (lensShown)
             grainLens.views[(size_t) i]->refresh();
 
+        // The name is made again only for another sample; the weak pointer tells samples apart
+        // even after the one it names has gone.
         const auto sample = processorRef.samples[(size_t) i].load();
-        const auto name = sample != nullptr ? velvara::ui::sampleFileName (sample->path, false)
-                                            : "Sample " + juce::String::charToString ((juce::juce_wchar) ('A' + i));
+        auto& named = sampleNames[(size_t) i];
+
+        if (! named.known || named.sample.owner_before (sample) || sample.owner_before (named.sample))
+        {
+            named.sample = sample;
+            named.known = true;
+            named.name = sample != nullptr ? velvara::ui::sampleFileName (sample->path, false)
+                                           : "Sample " + juce::String::charToString ((juce::juce_wchar) ('A' + i));
+        }
 
         // Each setter compares before it repaints.
-        if (auto* component = sourceBar.findComponent (sourceNameId (i)))
+        if (auto* component = inputs.sourceNames[(size_t) i])
         {
             if (auto* button = dynamic_cast<juce::Button*> (component))
-                button->setButtonText (name);
+                button->setButtonText (named.name);
             else if (auto* label = dynamic_cast<juce::Label*> (component))
-                label->setText (name, juce::dontSendNotification);
-            else if (auto* box = dynamic_cast<juce::ComboBox*> (component); box != nullptr && box->getText() != name)
-                box->setText (name, juce::dontSendNotification);
+                label->setText (named.name, juce::dontSendNotification);
+            else if (auto* box = dynamic_cast<juce::ComboBox*> (component); box != nullptr && box->getText() != named.name)
+                box->setText (named.name, juce::dontSendNotification);
         }
     }
 
@@ -286,6 +296,13 @@ const VelvaraEditor::LiveInputs& VelvaraEditor::getLiveInputs()
                     liveInputs.fxKnobs[(size_t) layer][(size_t) slot].push_back (entry.box.get());
         }
     }
+
+    for (int layer = 0; layer < velvara::numLayers; ++layer)
+        liveInputs.sourceNames[(size_t) layer] = sourceBar.findComponent (sourceNameId (layer));
+
+    for (auto& entry : knobs)
+        if (entry.modDestination > 0 && entry.modDestination < velvara::numDestinations && entry.box->dial.parameter != nullptr)
+            liveInputs.modulatedKnobs.push_back ({ entry.box.get(), entry.modDestination });
 
     liveInputs.pathOn = state.getRawParameterValue ("path_on");
     liveInputs.voices = state.getRawParameterValue ("voices");

@@ -218,6 +218,54 @@ public:
     std::array<int, velvara::numLayers> dropCount {};
     std::array<double, velvara::numLayers> dropTime {};
 
+    // Each layer's sample as the source bar names it, and the name.
+    struct SampleName
+    {
+        std::weak_ptr<const velvara::SampleData> sample;
+        juce::String name;
+        bool known = false;
+    };
+    std::array<SampleName, velvara::numLayers> sampleNames;
+
+    // The numbers the live texts show (rounded as shown), so that a text is built only when one
+    // of them changes.
+    struct ShownReadouts
+    {
+        struct Detail
+        {
+            bool live = false;
+            int grains = 0;
+            double density = 0.0;
+
+            bool operator!= (const Detail& other) const noexcept
+            {
+                return live != other.live || grains != other.grains || density != other.density;
+            }
+        };
+
+        std::array<double, 2> xy {};
+        int points = 0, grains = 0;
+        std::array<int, velvara::numLayers> mix {};
+        std::array<int, 2> voices {};
+        Detail detail;
+        bool valid = false;
+    };
+    ShownReadouts shownReadouts;
+
+    // What the info line was built from: its text is built again only when that changes.
+    struct InfoLine
+    {
+        enum Kind { none, inUse, modulated, noModulation, noSample };
+
+        Kind kind = none;
+        const velvara::ui::KnobBox* box = nullptr;
+        double value = 0.0;     // the knob's value
+        float preview = 0.0f;   // where the modulation has it now
+        float vary = 0.0f;      // the vary depth while a vary drag shows it, else -1
+    };
+    InfoLine infoLine;
+    bool infoLineChanged (const InfoLine& next);
+
     // Whether the copy holds the reader slot; a hidden step takes slots without copying them.
     bool feedCopyCurrent = false;
     // The window system's last answer, and the steps until it is asked again while the window is
@@ -235,6 +283,17 @@ public:
         std::array<std::array<std::atomic<float>*, 2>, 4> fxType {};
         std::atomic<float>* pathOn = nullptr;
         std::atomic<float>* voices = nullptr;
+        std::array<juce::Component*, velvara::numLayers> sourceNames {};     // the source bar's name boxes
+
+        // The knobs that can show modulation, kept apart so that a step reads only this for a
+        // knob nothing routes to, not the knob itself; whether its dial shows a preview.
+        struct ModulatedKnob
+        {
+            velvara::ui::KnobBox* box = nullptr;
+            int destination = 0;
+            bool showsPreview = true;
+        };
+        std::vector<ModulatedKnob> modulatedKnobs;
         std::array<std::array<std::vector<velvara::ui::KnobBox*>, 2>, 4> fxKnobs;   // A, B and Mix of each slot
         bool ready = false;
     };

@@ -155,7 +155,11 @@ namespace lx
             if (shown.isEmpty())
                 return;
 
-            // Image pixel (0, 0) lands on the device pixel at the corner: a plain copy.
+            // Image pixel (0, 0) lands on the device pixel at the corner: a plain copy, written
+            // straight under the clip's rectangles where the context allows.
+            if (copyImageToDevice (g, image, p.corner))
+                return;
+
             g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
             g.drawImageTransformed (image.getClippedImage (shown - p.corner),
                                     juce::AffineTransform::translation (shown.getPosition().toFloat()).followedBy (p.device->inverted()));

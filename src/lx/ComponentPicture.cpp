@@ -55,6 +55,17 @@ namespace lx
             if (t.mat00 == 1.0f && t.mat11 == 1.0f && t.mat01 == 0.0f && t.mat10 == 0.0f
                   && t.mat02 == std::round (t.mat02) && t.mat12 == std::round (t.mat12))
             {
+                // The pixels under the clip's rectangles written straight, where the context allows,
+                // but for those that what lies in front paints over.
+                juce::RectangleList<int> covered;
+
+                if (coveredInFront != nullptr)
+                    for (const auto& r : coveredInFront())
+                        covered.add (wholePixelsWithin (r, *device));
+
+                if (copyImageToDevice (g, image, { (int) t.mat02, (int) t.mat12 }, covered))
+                    return;
+
                 const auto shown = (g.getClipBounds().toFloat().transformedBy (toComponent.inverted())
                                       .getSmallestIntegerContainer().expanded (1))
                                       .getIntersection (image.getBounds());

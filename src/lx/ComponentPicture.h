@@ -14,6 +14,11 @@ namespace lx
     public:
         explicit ComponentPicture (juce::Component& c) noexcept : owner (c) {}
 
+        // What components in front of the owner cover with opaque pixels on every paint, in the
+        // owner's coordinates: where the picture meets the device pixels one to one, it is not
+        // copied there.
+        std::function<juce::RectangleList<float>()> coveredInFront;
+
         void paint (juce::Graphics&) override;
         bool invalidateAll() override                                   { validArea.clear(); return true; }
         bool invalidate (const juce::Rectangle<int>& area) override     { validArea.subtract (area); return true; }

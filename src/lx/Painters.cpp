@@ -228,6 +228,20 @@ namespace lx
                                title, s, juce::Justification::centredLeft, 0);
     }
 
+    juce::RectangleList<float> surfaceOpaqueArea (juce::Rectangle<float> area, float s, int style)
+    {
+        const auto corner = (style != 1 ? 5.0f : 8.0f) * s;
+        juce::RectangleList<float> opaque;
+
+        if (area.getWidth() > 2.0f * corner && area.getHeight() > 2.0f * corner)
+        {
+            opaque.add (area.reduced (corner, 1.0f));
+            opaque.add (area.reduced (1.0f, corner));
+        }
+
+        return opaque;
+    }
+
     void drawSurface (juce::Graphics& g, juce::Rectangle<float> area, float s, int style)
     {
         const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();

@@ -23,6 +23,10 @@ namespace lx
     // An inset surface: style 0 the neutral inset, style 1 the dark display screen.
     void drawSurface (juce::Graphics& g, juce::Rectangle<float> area, float scale, int style);
 
+    // Where drawSurface leaves every pixel opaque, whatever is drawn over it: the area less its
+    // rounded corners and a unit along its edges, which a device pixel may cover only in part.
+    juce::RectangleList<float> surfaceOpaqueArea (juce::Rectangle<float> area, float scale, int style);
+
     // The text in capitals (Sora SemiBold, captionFont at 11.5 x scale), shrunk in proportion to fit
     // the area's width but never below a nominal 9 x scale. Style 1 is the light caption, clipped
     // without an ellipsis; every other style is muted and ends in an ellipsis when it overflows.

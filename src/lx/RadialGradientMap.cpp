@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "lx/PixelRows.h"
+
 namespace lx
 {
     namespace
@@ -48,6 +50,18 @@ namespace lx
         bool wholePixel (float v)
         {
             return std::abs (v - std::round (v)) <= 1.0e-3f;
+        }
+
+        // The first table entry from which every entry is wholly transparent: blending those changes
+        // nothing, so the pixels mapped to them need no visit.
+        int firstClearEntry (const juce::PixelARGB* table, int entries)
+        {
+            int clear = entries;
+
+            while (clear > 0 && table[clear - 1].getNativeARGB() == 0)
+                --clear;
+
+            return clear;
         }
 
         bool sameTransform (const juce::AffineTransform& a, const juce::AffineTransform& b)
@@ -154,16 +168,31 @@ namespace lx
             return false;
 
         const juce::PixelARGB* table = prepared.table;
+        const auto clearFrom = firstClearEntry (table, entries);
+
+        if (clearFrom == 0)
+            return true;
+
         juce::Image::BitmapData data (image, pixels.getX(), pixels.getY(), pixels.getWidth(), pixels.getHeight(),
                                       juce::Image::BitmapData::readWrite);
-        const auto* position = positions.data();
+
+        if (data.pixelStride != (int) sizeof (juce::PixelARGB))
+            return false;
+
+        const auto width = pixels.getWidth();
 
         for (int y = 0; y < pixels.getHeight(); ++y)
         {
-            auto* dest = data.getLinePointer (y);
+            const auto* row = positions.data() + (size_t) y * (size_t) width;
+            int from = 0, to = width;
 
-            for (int x = 0; x < pixels.getWidth(); ++x, dest += data.pixelStride)
-                reinterpret_cast<juce::PixelARGB*> (dest)->blend (table[*position++]);
+            while (from < to && row[from] >= clearFrom)
+                ++from;
+
+            while (to > from && row[to - 1] >= clearFrom)
+                --to;
+
+            blendRowFromTable (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)) + from, row + from, to - from, table);
         }
 
         return true;

@@ -6,7 +6,8 @@
 namespace lx
 {
     // Where each device pixel of an area falls on a radial gradient, kept so that filling the area
-    // again in other colours costs a table lookup and a blend per pixel instead of a square root.
+    // again in other colours costs a table lookup and a blend per pixel instead of a square root,
+    // and nothing where the colours there are wholly transparent.
     // The positions come from the software renderer's own gradient iterators and the colours from
     // its own lookup table, so a fill gives exactly the pixels of setGradientFill and fillRect.
     class RadialGradientMap

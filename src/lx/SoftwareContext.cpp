@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "lx/PixelRows.h"
+
 namespace lx
 {
     namespace
@@ -37,6 +39,11 @@ namespace lx
         }
     }
 
+    const juce::RenderingHelpers::SoftwareRendererSavedState* softwareRendererState (juce::Graphics& g)
+    {
+        return softwareState (g);
+    }
+
     std::optional<juce::AffineTransform> deviceTransform (juce::Graphics& g)
     {
         auto* state = softwareState (g);
@@ -57,6 +64,75 @@ namespace lx
             return {};
 
         return DirectPixels { state->image, *device, region->clip };
+    }
+
+    namespace
+    {
+        template <typename Dest, typename Source>
+        void copyRow (juce::uint8* dest, int destStride, const juce::uint8* source, int sourceStride, int count) noexcept
+        {
+            for (int x = 0; x < count; ++x, dest += destStride, source += sourceStride)
+                reinterpret_cast<Dest*> (dest)->blend (*reinterpret_cast<const Source*> (source));
+        }
+
+        // One row as the renderer's image fill copies it at full opacity: each pixel blended over,
+        // an opaque one simply set.
+        void copyRow (const juce::Image::BitmapData& dest, int destY, const juce::Image::BitmapData& source, int sourceY,
+                      int width) noexcept
+        {
+            auto* d = dest.getLinePointer (destY);
+            const auto* s = source.getLinePointer (sourceY);
+            const bool destHasAlpha = dest.pixelFormat == juce::Image::ARGB, sourceHasAlpha = source.pixelFormat == juce::Image::ARGB;
+
+            if (destHasAlpha && sourceHasAlpha && dest.pixelStride == 4 && source.pixelStride == 4)
+                blendRow (reinterpret_cast<juce::PixelARGB*> (d), reinterpret_cast<const juce::PixelARGB*> (s), width);
+            else if (destHasAlpha && dest.pixelStride == 4 && source.pixelStride == 3)
+                setRow (reinterpret_cast<juce::PixelARGB*> (d), reinterpret_cast<const juce::PixelRGB*> (s), width);
+            else if (destHasAlpha && sourceHasAlpha)
+                copyRow<juce::PixelARGB, juce::PixelARGB> (d, dest.pixelStride, s, source.pixelStride, width);
+            else if (destHasAlpha)
+                copyRow<juce::PixelARGB, juce::PixelRGB> (d, dest.pixelStride, s, source.pixelStride, width);
+            else if (sourceHasAlpha)
+                copyRow<juce::PixelRGB, juce::PixelARGB> (d, dest.pixelStride, s, source.pixelStride, width);
+            else
+                copyRow<juce::PixelRGB, juce::PixelRGB> (d, dest.pixelStride, s, source.pixelStride, width);
+        }
+
+        bool isPixelImage (const juce::Image& image)
+        {
+            return image.getFormat() == juce::Image::ARGB || image.getFormat() == juce::Image::RGB;
+        }
+    }
+
+    bool copyImageToDevice (juce::Graphics& g, const juce::Image& image, juce::Point<int> at,
+                            const juce::RectangleList<int>& leaveOut)
+    {
+        auto* state = softwareState (g);
+
+        if (state == nullptr || state->fillType.colour.getAlpha() != 0xff || ! isPixelImage (image))
+            return false;
+
+        auto target = directPixels (g);
+
+        if (! target.has_value() || ! isPixelImage (target->image))
+            return false;
+
+        auto region = target->clip;
+        region.clipTo (image.getBounds() + at);
+        region.clipTo (target->image.getBounds());
+        region.subtract (leaveOut);
+
+        for (const auto& r : region)
+        {
+            juce::Image::BitmapData dest (target->image, r.getX(), r.getY(), r.getWidth(), r.getHeight(),
+                                          juce::Image::BitmapData::readWrite);
+            const juce::Image::BitmapData source (image, r.getX() - at.x, r.getY() - at.y, r.getWidth(), r.getHeight());
+
+            for (int y = 0; y < r.getHeight(); ++y)
+                copyRow (dest, y, source, y, r.getWidth());
+        }
+
+        return true;
     }
 
     std::vector<juce::PixelARGB> verticalGradientRows (const juce::ColourGradient& gradient,
@@ -87,7 +163,12 @@ namespace lx
 
     juce::Rectangle<int> wholePixelsWithin (juce::Rectangle<int> area, const juce::AffineTransform& device)
     {
-        const auto r = area.toFloat().transformedBy (device);
+        return wholePixelsWithin (area.toFloat(), device);
+    }
+
+    juce::Rectangle<int> wholePixelsWithin (juce::Rectangle<float> area, const juce::AffineTransform& device)
+    {
+        const auto r = area.transformedBy (device);
         const auto x1 = (int) std::ceil (r.getX()), y1 = (int) std::ceil (r.getY());
         const auto x2 = (int) std::floor (r.getRight()), y2 = (int) std::floor (r.getBottom());
         return { x1, y1, juce::jmax (0, x2 - x1), juce::jmax (0, y2 - y1) };

@@ -24,6 +24,18 @@ namespace lx
 
     std::optional<DirectPixels> directPixels (juce::Graphics& g);
 
+    // The software renderer's own state of a context, for painters that must place things exactly
+    // where it does; null for any other context.
+    const juce::RenderingHelpers::SoftwareRendererSavedState* softwareRendererState (juce::Graphics& g);
+
+    // Draws an image with its first pixel on device pixel `at`, as drawing it at full opacity with a
+    // plain translation onto whole device pixels does, but writing the pixels under the clip's
+    // rectangles directly: the renderer would first clip the image to the list of rectangles row by
+    // row. The device pixels in leaveOut are not written. Draws nothing and returns false where
+    // directPixels gives nothing or the fill is not opaque.
+    bool copyImageToDevice (juce::Graphics& g, const juce::Image& image, juce::Point<int> at,
+                            const juce::RectangleList<int>& leaveOut = {});
+
     // The premultiplied colour a fill with a vertical gradient gives each device row below
     // rowsBelow, in a software context with this transform: read back from the renderer itself, so
     // the bytes are its own. Empty when the gradient is not vertical.
@@ -33,4 +45,5 @@ namespace lx
     // The whole device pixels inside an area given in the context's units, as the software renderer
     // rounds an excluded rectangle.
     juce::Rectangle<int> wholePixelsWithin (juce::Rectangle<int> area, const juce::AffineTransform& device);
+    juce::Rectangle<int> wholePixelsWithin (juce::Rectangle<float> area, const juce::AffineTransform& device);
 }

@@ -40,7 +40,7 @@ namespace lx::vary
             return index < Model::maxParameters ? m->live[slot].load() : 0.0f;
         };
 
-        slider.startTimer (VarySlider::timerIntervalMs);
+        slider.startMirroring();
         return true;
     }
 }

@@ -8,9 +8,10 @@
 
 namespace lx::vary
 {
-    // Wires a vary slider to one parameter's slot in the model and starts its timer. A parameter the
-    // model does not vary (a switch, a choice, an unknown ID) leaves the slider untouched, without vary.
-    // onEdited runs at the end of every vary edit. Returns whether the slider was bound.
+    // Wires a vary slider to one parameter's slot in the model and has the shared vary ticker mirror
+    // it. A parameter the model does not vary (a switch, a choice, an unknown ID) leaves the slider
+    // untouched, without vary. onEdited runs at the end of every vary edit. Returns whether the
+    // slider was bound.
     bool bindSlider (VarySlider& slider, Model& model, const juce::String& parameterID, std::function<void()> onEdited);
 
     template <typename SliderType>

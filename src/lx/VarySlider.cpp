@@ -14,7 +14,16 @@ namespace lx
 
     VarySlider::~VarySlider()
     {
-        stopTimer();
+        if (ticker.has_value())
+            (*ticker)->remove (*this);
+    }
+
+    void VarySlider::startMirroring()
+    {
+        if (! ticker.has_value())
+            ticker.emplace();
+
+        (*ticker)->add (*this);
     }
 
     void VarySlider::mouseDown (const juce::MouseEvent& e)
@@ -93,7 +102,7 @@ namespace lx
         juce::Slider::mouseDoubleClick (e);
     }
 
-    void VarySlider::timerCallback()
+    void VarySlider::mirrorVary()
     {
         if (! canVary())
             return;

@@ -12,7 +12,12 @@ namespace velvara::ui
 {
     const juce::Colour MorphPad::accent { colours::morphAccent };
 
-    MorphPad::MorphPad (VelvaraProcessor& p) : processor (p) {}
+    MorphPad::MorphPad (VelvaraProcessor& p)
+        : processor (p),
+          pathOnValue (p.apvts.getRawParameterValue ("path_on")),
+          pathModeValue (p.apvts.getRawParameterValue ("path_mode"))
+    {
+    }
 
     MorphPad::~MorphPad() = default;
 
@@ -101,8 +106,8 @@ namespace velvara::ui
             levels[i] = glowLevelOf (w[i]);
         }
 
-        const bool on = processor.apvts.getRawParameterValue ("path_on")->load() > 0.5f;
-        const int mode = (int) processor.apvts.getRawParameterValue ("path_mode")->load();
+        const bool on = pathOnValue->load (std::memory_order_relaxed) > 0.5f;
+        const int mode = (int) pathModeValue->load (std::memory_order_relaxed);
 
         // Exact compares on purpose: a still point costs no repaint, and a NaN always repaints.
         const bool pointMoved = x != morphX || y != morphY || isPlaying != playing;
@@ -116,9 +121,10 @@ namespace velvara::ui
             pathMode = mode;
             glowLevels = levels;
 
-            // The next frames move only the point over the new picture: it is made at once.
+            // The next frames move only the point over the new picture: it is made at once. What
+            // changes lies within the glows' area; the screen's edge around it stays.
             stillLayer.remake();
-            repaint();
+            repaint (glowArea().getSmallestIntegerContainer());
         }
 
         if (pointMoved)
@@ -153,6 +159,21 @@ namespace velvara::ui
             return getLocalBounds();
 
         return juce::Rectangle<float> (size, size).withCentre (point).getSmallestIntegerContainer();
+    }
+
+    juce::Rectangle<float> MorphPad::glowArea() const
+    {
+        return getLocalBounds().toFloat().reduced (4.0f);
+    }
+
+    juce::RectangleList<float> MorphPad::opaqueArea() const
+    {
+        const auto pad = padArea();
+
+        if (pad.getWidth() <= 0.0f || pad.getHeight() <= 0.0f)
+            return {};
+
+        return lx::surfaceOpaqueArea (getLocalBounds().toFloat(), 1.0f, 1);
     }
 
     void MorphPad::stillChanged()
@@ -264,7 +285,7 @@ namespace velvara::ui
     void MorphPad::paintGlows (juce::Graphics& g, juce::Image* layer)
     {
         const auto pad = padArea();
-        const auto area = getLocalBounds().toFloat().reduced (4.0f);
+        const auto area = glowArea();
         const auto reach = 0.86f * pad.getWidth();
         const auto device = layer != nullptr ? lx::deviceTransform (g) : std::nullopt;
         const std::array<juce::Point<float>, 4> corners { pad.getTopLeft(), pad.getTopRight(),
@@ -375,6 +396,10 @@ namespace velvara::ui
 
         if (device.has_value())
         {
+            // Sprite pixels land on whole device pixels: copied straight where the context allows.
+            if (lx::copyImageToDevice (g, sprite, whole - juce::Point<int> ((int) centre, (int) centre)))
+                return;
+
             g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
             g.drawImageTransformed (sprite, juce::AffineTransform::translation (whole.toFloat() - juce::Point<float> (centre, centre))
                                                 .followedBy (device->inverted()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -52,14 +53,22 @@ namespace velvara::ui
 
         // A corner glow follows its layer's weight in steps of one alpha level (41 of them at most,
         // each under one colour level). While the weights move, the glows are drawn again only once
-        // a level is this many steps behind; they catch up exactly when the weights rest.
-        static constexpr int glowStep = 4;
+        // a level is this many steps behind; they catch up exactly when the weights rest. Each time
+        // the whole screen is painted again: a path running fast would ask for that every few frames.
+        static constexpr int glowStep = 8;
 
         // The alpha levels the corner glows are drawn with.
         const std::array<juce::uint8, 4>& getGlowLevels() const noexcept    { return glowLevels; }
 
         // The area the morph point covers, as drawn now.
         juce::Rectangle<int> pointBounds() const;
+
+        // What the corner glows fill; the path, the handles and the chips lie within it too.
+        juce::Rectangle<float> glowArea() const;
+
+        // Where every paint covers the pad with opaque pixels: its screen inside the rounded
+        // corners; nothing while the pad is too small to be painted.
+        juce::RectangleList<float> opaqueArea() const;
 
         // The same picture drawn without cached layers or sprites: what paint must match.
         void paintDirect (juce::Graphics&);
@@ -77,6 +86,9 @@ namespace velvara::ui
         void drawPointGlow (juce::Graphics&, juce::Point<float> point);
 
         VelvaraProcessor& processor;
+        // The path switches, looked up once: the refresh reads them on every tick.
+        const std::atomic<float>* pathOnValue;
+        const std::atomic<float>* pathModeValue;
         velvara::Shape path;
         int selected = -1;
         lx::CachedLayer backdropLayer;      // surface, backdrop picture and grid

@@ -3,6 +3,7 @@
 #include <numeric>
 #include "lx/EmbeddedResources.h"
 #include "lx/Fonts.h"
+#include "lx/GlyphPictures.h"
 
 namespace velvara::ui
 {
@@ -61,18 +62,29 @@ namespace velvara::ui
         return juce::jmax (0.0f, x);
     }
 
+    void Readout::updateFonts() const
+    {
+        if (fontHeight == height)
+            return;
+
+        fontHeight = height;
+        textFont = lx::makeFont (lx::archivoRegularTypeface(), height, 0);
+        arrowFont = lx::monoFont (height);
+        measured.clear();
+    }
+
     const std::vector<float>& Readout::widthsOf (const std::vector<Segment>& list) const
     {
+        updateFonts();
+
         if (std::equal (list.begin(), list.end(), measured.begin(), measured.end(), sameRun))
             return measuredWidths;
 
-        const auto font = lx::makeFont (lx::archivoRegularTypeface(), height, 0);
-        const auto arrowFont = lx::monoFont (height);
         measured = list;
         measuredWidths.clear();
 
         for (const auto& s : list)
-            measuredWidths.push_back ((holdsArrow (s.text) ? arrowFont : font).getStringWidthFloat (s.text));
+            measuredWidths.push_back (fontFor (holdsArrow (s.text)).getStringWidthFloat (s.text));
 
         return measuredWidths;
     }
@@ -115,21 +127,45 @@ namespace velvara::ui
                                        (float) getHeight()).getSmallestIntegerContainer();
     }
 
+    // Each run as Graphics::drawText draws it (nothing where the text is empty or its area lies
+    // outside the clip; else the line cut to the area's width with an ellipsis, centred left in
+    // it), from glyphs laid out only when the run's text or area changed, each blended in from a
+    // picture of it.
     void Readout::paint (juce::Graphics& g)
     {
-        const auto font = lx::makeFont (lx::archivoRegularTypeface(), height, 0);
-        const auto arrowFont = lx::monoFont (height);
         const auto w = (float) getWidth();
         const auto& widths = widthsOf (segments);
         auto x = startX (std::accumulate (widths.begin(), widths.end(), 0.0f));
 
+        if (laidOut.size() != segments.size())
+            laidOut.resize (segments.size());
+
         for (size_t i = 0; i < segments.size() && x < w; ++i)
         {
-            g.setFont (holdsArrow (segments[i].text) ? arrowFont : font);
-            g.setColour (segments[i].colour);
-            g.drawText (segments[i].text, juce::Rectangle<float> (x, 0.0f, juce::jmin (w - x, widths[i] + 1.0f), (float) getHeight()),
-                        juce::Justification::centredLeft, true);
+            const auto& segment = segments[i];
+            const juce::Rectangle<float> area (x, 0.0f, juce::jmin (w - x, widths[i] + 1.0f), (float) getHeight());
             x += widths[i];
+
+            if (segment.text.isEmpty() || ! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+                continue;
+
+            auto& run = laidOut[i];
+
+            if (run.text != segment.text || run.area != area || run.height != fontHeight)
+            {
+                run.text = segment.text;
+                run.area = area;
+                run.height = fontHeight;
+                run.arrow = holdsArrow (segment.text);
+                run.glyphs.clear();
+                run.glyphs.addCurtailedLineOfText (fontFor (run.arrow), run.text, 0.0f, 0.0f, area.getWidth(), true);
+                run.glyphs.justifyGlyphs (0, run.glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(),
+                                          area.getHeight(), juce::Justification::centredLeft);
+            }
+
+            g.setFont (fontFor (run.arrow));
+            g.setColour (segment.colour);
+            lx::drawGlyphs (g, run.glyphs, fontFor (run.arrow));
         }
     }
 }

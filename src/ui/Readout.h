@@ -40,11 +40,29 @@ namespace velvara::ui
         std::vector<Segment> segments;
 
     private:
+        // A run as last laid out: the glyphs drawText lays out for its text in its area, kept while
+        // both stay, so that a repaint of an unchanged text only draws them.
+        struct LaidOutRun
+        {
+            juce::String text;
+            juce::Rectangle<float> area;
+            float height = 0.0f;
+            bool arrow = false;
+            juce::GlyphArrangement glyphs;
+        };
+
+        // The runs' faces at the readout's height, made again only when the height changes.
+        void updateFonts() const;
+        const juce::Font& fontFor (bool arrow) const     { return arrow ? arrowFont : textFont; }
+
         // Each run's width in its font, kept for the runs last measured.
         const std::vector<float>& widthsOf (const std::vector<Segment>& list) const;
 
         mutable std::vector<Segment> measured;
         mutable std::vector<float> measuredWidths;
+        mutable juce::Font textFont, arrowFont;
+        mutable float fontHeight = -1.0f;
+        std::vector<LaidOutRun> laidOut;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Readout)
     };

@@ -257,6 +257,11 @@ namespace velvara::ui
         }
     }
 
+    juce::RectangleList<float> WaveView::opaqueArea() const
+    {
+        return lx::surfaceOpaqueArea (getLocalBounds().toFloat(), 1.0f, 1);
+    }
+
     void WaveView::renderBackground (float scale)
     {
         const auto w = (float) getWidth(), h = (float) getHeight();

@@ -44,6 +44,9 @@ namespace velvara::ui
         void paint (juce::Graphics&) override;
         void resized() override;
 
+        // Where every paint covers the view with opaque pixels: its screen inside the rounded corners.
+        juce::RectangleList<float> opaqueArea() const;
+
         bool isInterestedInFileDrag (const juce::StringArray& files) override;
         void fileDragEnter (const juce::StringArray& files, int x, int y) override;
         void fileDragExit (const juce::StringArray& files) override;

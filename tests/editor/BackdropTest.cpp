@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include "editor/Backdrop.h"
 #include "editor/EditorLayout.h"
+#include "editor/EditorSize.h"
 #include "editor/VelvaraEditor.h"
+#include "processor/EngineFixture.h"
 #include "processor/VelvaraProcessor.h"
+#include "lx/ComponentPicture.h"
 #include "lx/ImageCache.h"
 #include "lx/Palette.h"
 #include "support/Pictures.h"
@@ -299,5 +302,45 @@ TEST (Backdrop, NarrowHeaders)
         EXPECT_EQ (printedIn (image, c.width - 120, c.width - 60), c.wordmark) << c.width;   // the wordmark's letters
         EXPECT_TRUE (printedIn (image, c.width - 45, c.width - 12)) << c.width;             // the mark
         EXPECT_FALSE (printedIn (image, c.width - 11, c.width - 2)) << c.width;
+    }
+}
+
+// Under the morph pad's and the wave views' screens, which cover it with opaque pixels, the
+// backdrop's picture is not copied: the window shows the same pixels as when it is, at the scales
+// where the picture meets the pixels one to one and at those where it does not.
+TEST (Backdrop, NotCopiedUnderTheOpaqueViewsWithTheSamePixels)
+{
+    VelvaraProcessor processor;
+    auto editor = openEditor (processor);
+    editor->setVisible (true);
+
+    for (int layer = 0; layer < 2; ++layer)
+        processor.samples[(size_t) layer].store (quorveltest::makeSine (4800));
+
+    editor->timerCallback();
+
+    const auto covered = editor->backdrop->coveredByViews();
+    EXPECT_TRUE (covered.containsRectangle (editor->morphPad.getBounds().toFloat().reduced (8.0f)));
+    EXPECT_TRUE (covered.containsRectangle (editor->waveViews[3]->getBounds().toFloat().reduced (8.0f)));
+
+    auto* picture = dynamic_cast<lx::ComponentPicture*> (editor->backdrop->getCachedComponentImage());
+    ASSERT_NE (picture, nullptr);
+    const auto skipping = picture->coveredInFront;
+
+    struct Case { int width; float scale; };
+
+    for (const auto& c : { Case { 1248, 1.0f }, Case { 1248, 2.0f }, Case { 1000, 1.0f }, Case { 1500, 1.25f } })
+    {
+        SCOPED_TRACE (juce::String (c.width) + " at " + juce::String (c.scale));
+        editor->setSize (c.width, velvara::editorSize::heightForWidth (c.width));
+
+        picture->coveredInFront = nullptr;
+        quorveltest::renderComponent (*editor, c.scale);
+        const auto copiedEverywhere = quorveltest::renderComponent (*editor, c.scale);
+
+        picture->coveredInFront = skipping;
+        const auto copiedAroundViews = quorveltest::renderComponent (*editor, c.scale);
+
+        EXPECT_EQ (quorveltest::difference (copiedAroundViews, copiedEverywhere).pixels, 0);
     }
 }

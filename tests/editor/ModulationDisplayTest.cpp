@@ -4,6 +4,7 @@
 #include "lx/FormatParameterValue.h"
 #include "processor/EngineFixture.h"
 #include "processor/ParameterIds.h"
+#include "support/MessagePump.h"
 #include "support/Pictures.h"
 
 using quorveltest::setParameter;
@@ -181,6 +182,43 @@ TEST_F (ModulationFixture, TheFocusedKnobSpeaksUnlessCompact)
     level.dial.setWantsKeyboardFocus (true);
     level.dial.grabKeyboardFocus();
     ASSERT_TRUE (level.dial.hasKeyboardFocus (false));
+    tick();
+    EXPECT_EQ (editor->infoReadout.getSegments().front().text, "Reverb Mix  ");
+
+    editor->removeFromDesktop();
+}
+
+// The dial under the mouse is the knob in use and speaks over every modulation; a compact one
+// under the mouse does not. Needs the editor in a window and the pointer moved over it.
+TEST_F (ModulationFixture, TheKnobUnderTheMouseSpeaksUnlessCompact)
+{
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        GTEST_SKIP() << "no display";
+
+    route (0, reverbMix, 0.5f);
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    const auto pointAt = [this] (juce::Component& c)
+    {
+        auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+        mouse.setScreenPosition (c.getScreenBounds().getCentre().toFloat());
+        return quorveltest::pumpMessagesUntil ([&] { return mouse.getComponentUnderMouse() == &c; }, 2000);
+    };
+
+    auto& size = *knobOf ("rev_size").box;
+    ASSERT_FALSE (size.isCompact());
+
+    if (! pointAt (size.dial))
+        GTEST_SKIP() << "the pointer did not reach the dial";
+
+    tick();
+    EXPECT_EQ (textOf (editor->infoReadout), size.label + "  " + size.valueText());
+
+    auto& level = *knobOf (velvara::layerParamId (0, "level")).box;
+    ASSERT_TRUE (level.isCompact());
+    ASSERT_TRUE (pointAt (level.dial));
     tick();
     EXPECT_EQ (editor->infoReadout.getSegments().front().text, "Reverb Mix  ");
 

@@ -9,15 +9,19 @@ namespace quorveltest
 {
     // A processor playing as in a session: four sampled layers (two sines, two noises, from files),
     // four voices, the morph path on or off and, when asked, a four-note chord held from the first
-    // step. The audio of each 16.67 ms refresh step is rendered on the calling thread.
+    // step, over a factory program when one is given. The audio of each 16.67 ms refresh step is
+    // rendered on the calling thread.
     struct PlayingProcessor
     {
         static constexpr double sampleRate = 48000.0;
         static constexpr int samplesPerStep = 800;
 
-        PlayingProcessor (bool notes, bool pathOn)
+        PlayingProcessor (bool notes, bool pathOn, int program = -1)
         {
             processor.prepareToPlay (sampleRate, samplesPerStep);
+
+            if (program >= 0)
+                processor.setCurrentProgram (program);
 
             for (int layer = 0; layer < velvara::numLayers; ++layer)
                 processor.loadSample (layer, writeLayerSample (layer, "layer"));

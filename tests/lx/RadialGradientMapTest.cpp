@@ -27,18 +27,20 @@ namespace
 }
 
 // The map's fill against the renderer's, for transforms that only translate (the renderer's plain
-// iterator) and that scale (its transformed one), and again in other colours on the same map.
+// iterator) and that scale (its transformed one), and again in other colours on the same map: down
+// to a glow too faint to show, and over rows whose length is no multiple of four pixels.
 TEST (RadialGradientMap, FillsThePixelsTheRendererFills)
 {
-    struct Case { float scale; juce::Point<float> offset; };
-    const Case cases[] = { { 1.0f, {} }, { 1.0f, { 3.0f, 2.0f } }, { 2.0f, {} }, { 1.5f, { 1.0f, 0.0f } }, { 1.25f, {} } };
+    struct Case { float scale; juce::Point<float> offset; juce::Rectangle<float> area; };
+    const juce::Rectangle<float> even { 4.0f, 4.0f, 112.0f, 92.0f }, odd { 4.0f, 3.0f, 113.0f, 93.0f };
+    const Case cases[] = { { 1.0f, {}, even }, { 1.0f, { 3.0f, 2.0f }, even }, { 2.0f, {}, even }, { 1.5f, { 1.0f, 0.0f }, even },
+                           { 1.25f, {}, even }, { 1.0f, {}, odd }, { 2.0f, { 1.0f, 0.0f }, odd } };
 
-    const juce::Rectangle<float> area { 4.0f, 4.0f, 112.0f, 92.0f };
     const juce::Colour glow (0xffb39ec8);
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.scale) + " at " + c.offset.toString());
+        SCOPED_TRACE (juce::String (c.scale) + " at " + c.offset.toString() + " over " + c.area.toString());
         const auto device = juce::AffineTransform::scale (c.scale).translated (c.offset);
         lx::RadialGradientMap map;
 
@@ -46,6 +48,8 @@ TEST (RadialGradientMap, FillsThePixelsTheRendererFills)
         const Colours fills[] = {
             { glow.withAlpha ((juce::uint8) 41), glow.withAlpha ((juce::uint8) 0), { 16.0f, 16.0f }, 83.3f },
             { glow.withAlpha ((juce::uint8) 7), glow.withAlpha ((juce::uint8) 0), { 16.0f, 16.0f }, 83.3f },     // same map
+            { glow.withAlpha ((juce::uint8) 1), glow.withAlpha ((juce::uint8) 0), { 16.0f, 16.0f }, 83.3f },
+            { glow.withAlpha ((juce::uint8) 0), glow.withAlpha ((juce::uint8) 0), { 16.0f, 16.0f }, 83.3f },
             { glow, juce::Colour (0x40101215), { 71.4f, 60.2f }, 37.9f },                                          // ends opaque-ish
         };
 
@@ -54,14 +58,14 @@ TEST (RadialGradientMap, FillsThePixelsTheRendererFills)
             const juce::ColourGradient gradient (f.from, f.centre, f.to, f.centre.translated (f.reach, 0.0f), true);
             auto mapped = ground();
 
-            if (! map.fill (mapped, device, area, gradient))
+            if (! map.fill (mapped, device, c.area, gradient))
             {
                 // A new place: the first fill is left to the renderer, the map is made for the second.
                 EXPECT_TRUE (quorveltest::sameImages (mapped, ground()));
-                ASSERT_TRUE (map.fill (mapped, device, area, gradient));
+                ASSERT_TRUE (map.fill (mapped, device, c.area, gradient));
             }
 
-            EXPECT_EQ (quorveltest::difference (mapped, rendererFill (device, area, gradient)).pixels, 0) << f.from.toString();
+            EXPECT_EQ (quorveltest::difference (mapped, rendererFill (device, c.area, gradient)).pixels, 0) << f.from.toString();
         }
     }
 }

@@ -1,7 +1,9 @@
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include "lx/VaryBinding.h"
 #include "processor/VelvaraProcessor.h"
+#include "support/MessagePump.h"
 #include "support/RepaintCounter.h"
 #include "support/SyntheticMouse.h"
 
@@ -86,7 +88,7 @@ TEST (VarySlider, AltDoubleClickClears)
 {
     BoundSlider s;
     s.setDepth (0.3f);
-    s.slider.timerCallback();
+    s.slider.mirrorVary();
     ASSERT_DOUBLE_EQ (s.shownDepth(), (double) 0.3f);
 
     s.mouse.doubleClick ({ 30, 30 }, SyntheticMouse::alt());
@@ -129,7 +131,7 @@ TEST (VarySlider, UnvariedParametersStayPlainSliders)
         BoundSlider s (id);
         EXPECT_FALSE (s.bound) << id;
         EXPECT_FALSE (s.slider.canVary());
-        EXPECT_FALSE (s.slider.isTimerRunning());
+        EXPECT_FALSE (s.slider.isMirroring());
 
         s.slider.setValue (0.5, juce::dontSendNotification);
         s.mouse.down ({ 30, 30 }, SyntheticMouse::alt());
@@ -178,25 +180,52 @@ TEST (VarySlider, APressDuringAStaleDragEndsItFirst)
     EXPECT_FLOAT_EQ (s.slider.varyStartRange, 0.05f);
 }
 
-TEST (VarySlider, TimerMirrorsTheModelAndRepaintsOnlyOnChange)
+TEST (VarySlider, MirrorsTheModelAndRepaintsOnlyOnChange)
 {
     BoundSlider s;
-    EXPECT_TRUE (s.slider.isTimerRunning());
-    EXPECT_EQ (s.slider.getTimerInterval(), 66);
+    EXPECT_TRUE (s.slider.isMirroring());
 
     auto& repaints = quorveltest::RepaintCounter::install (s.slider);
     s.setDepth (0.25f);
     s.processor.varyModel.live[(size_t) s.index] = -0.5f;
 
-    s.slider.timerCallback();
+    s.slider.mirrorVary();
     EXPECT_EQ (repaints.take(), 1);
     EXPECT_DOUBLE_EQ (s.shownDepth(), 0.25);
     EXPECT_DOUBLE_EQ ((double) s.slider.getProperties()["lxVaryLive"], -0.5);
 
-    s.slider.timerCallback();
+    s.slider.mirrorVary();
     EXPECT_EQ (repaints.take(), 0) << "an idle knob is not repainted";
 
     s.processor.varyModel.live[(size_t) s.index] = 0.75f;
-    s.slider.timerCallback();
+    s.slider.mirrorVary();
     EXPECT_EQ (repaints.take(), 1);
+}
+
+// Every bound knob rides on one timer, which runs while any of them lives.
+TEST (VarySlider, BoundSlidersShareOneTickerThatRunsWhileAnyLives)
+{
+    juce::SharedResourcePointer<lx::VaryTicker> ticker;
+    const auto before = ticker->sliderCount();
+
+    {
+        auto first = std::make_unique<BoundSlider> ("l1_size");
+        BoundSlider second ("l2_size");
+        EXPECT_EQ (ticker->sliderCount(), before + 2);
+        EXPECT_TRUE (ticker->isTicking());
+
+        first->setDepth (0.2f);
+        second.setDepth (0.3f);
+        quorveltest::pumpMessagesUntil ([&] { return std::abs (first->shownDepth() - 0.2) < 1.0e-6
+                                                    && std::abs (second.shownDepth() - 0.3) < 1.0e-6; });
+        EXPECT_NEAR (first->shownDepth(), 0.2, 1.0e-6);
+        EXPECT_NEAR (second.shownDepth(), 0.3, 1.0e-6);
+
+        first.reset();
+        EXPECT_EQ (ticker->sliderCount(), before + 1);
+        EXPECT_TRUE (ticker->isTicking());
+    }
+
+    EXPECT_EQ (ticker->sliderCount(), before);
+    EXPECT_EQ (ticker->isTicking(), before > 0);
 }

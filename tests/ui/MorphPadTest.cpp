@@ -241,11 +241,16 @@ TEST_F (MorphPadFixture, GlowsFollowTheWeightsInStepsAndCatchUpAtRest)
 
     pad.refresh (false);                        // at rest
     EXPECT_EQ (pad.getGlowLevels()[0], 22);
-    EXPECT_EQ (repaints.takeAreas().getBounds(), pad.getLocalBounds());
+    EXPECT_EQ (repaints.takeAreas().getBounds(), pad.getLocalBounds().reduced (4)) << "the screen's edge stays";
 
-    processor.liveLayerWeight[0] = 0.45f;       // a full step: drawn at once
+    processor.liveLayerWeight[0] = 0.45f;       // five levels up, still less than a step
     pad.refresh (false);
-    EXPECT_EQ (pad.getGlowLevels()[0], 27);
+    EXPECT_EQ (pad.getGlowLevels()[0], 22);
+    EXPECT_EQ (repaints.take(), 0);
+
+    processor.liveLayerWeight[0] = 0.6f;        // a full step: drawn at once
+    pad.refresh (false);
+    EXPECT_EQ (pad.getGlowLevels()[0], 32);
 }
 
 // The picture from the cached layer and sprites against the same picture drawn directly, at the

@@ -190,3 +190,70 @@ TEST (Readout, FramesLeaveThePictureAFullPaintGives)
         EXPECT_EQ (quorveltest::difference (loop.picture, direct).pixels, 0) << justification;
     }
 }
+
+// Runs laid out once and drawn again as their texts change, move or get cut: the pixels
+// Graphics::drawText gives for each run in its area, under a clip that leaves a run out.
+TEST (Readout, DrawsItsRunsAsDrawTextDoes)
+{
+    const auto font = lx::makeFont (lx::archivoRegularTypeface(), 11.5f, 0);
+    const auto arrowFont = lx::monoFont (11.5f);
+    const juce::String arrow (juce::CharPointer_UTF8 ("  \xe2\x86\x92  "));
+
+    const std::vector<std::vector<Readout::Segment>> lines {
+        { { "Path Rate  ", red }, { "2.00 Hz", cream }, { arrow, red }, { "1.82 Hz", cream } },
+        { { "Path Rate  ", red }, { "2.00 Hz", cream }, { arrow, red }, { "1.79 Hz", cream } },
+        { { "XY position  ", red }, { "0.31 / 0.77 and then rather more than fits", cream } },
+        { { "XY position  ", red }, { "0.3 / 0.7", cream } },
+        { { "", red }, { "Voices 3 / 4", cream } },
+    };
+
+    for (const int justification : { 33, 34 })
+        for (const auto& clip : { juce::Rectangle<int> (0, 0, 160, 18), juce::Rectangle<int> (0, 0, 40, 18) })
+        {
+            Readout readout (11.5f, justification);
+            readout.setBounds (0, 0, 160, 18);
+
+            for (const auto& line : lines)
+            {
+                SCOPED_TRACE (line.back().text + " clipped to " + clip.toString());
+                readout.setSegments (line);
+
+                const auto paint = [&] (bool asDrawText)
+                {
+                    juce::Image image (juce::Image::ARGB, 320, 36, true);
+                    juce::Graphics g (image);
+                    g.fillAll (juce::Colours::black);
+                    g.addTransform (juce::AffineTransform::scale (2.0f));
+                    g.reduceClipRegion (clip);
+
+                    if (! asDrawText)
+                    {
+                        readout.paint (g);
+                        return image;
+                    }
+
+                    float total = 0.0f;
+
+                    for (const auto& s : line)
+                        total += (s.text == arrow ? arrowFont : font).getStringWidthFloat (s.text);
+
+                    auto x = readout.startX (total);
+
+                    for (const auto& s : line)
+                    {
+                        const auto& f = s.text == arrow ? arrowFont : font;
+                        const auto width = f.getStringWidthFloat (s.text);
+                        g.setFont (f);
+                        g.setColour (s.colour);
+                        g.drawText (s.text, juce::Rectangle<float> (x, 0.0f, juce::jmin (160.0f - x, width + 1.0f), 18.0f),
+                                    juce::Justification::centredLeft, true);
+                        x += width;
+                    }
+
+                    return image;
+                };
+
+                EXPECT_EQ (quorveltest::difference (paint (false), paint (true)).pixels, 0);
+            }
+        }
+}

@@ -90,7 +90,7 @@ TEST (WidgetGallery, EveryWidgetDraws)
     lx::vary::bind (size.dial, processor.varyModel, "l1_size", {});
     processor.varyModel.depth[(size_t) processor.varyModel.indexOf ("l1_size")] = 0.2f;
     processor.varyModel.live[(size_t) processor.varyModel.indexOf ("l1_size")] = 0.6f;
-    size.dial.timerCallback();
+    size.dial.mirrorVary();
     size.dial.setModulationPreview ({ true, 0.72f, 0.35f, 0.8f, "Env 1" });
 
     // Pitch: bipolar, with a preview below the value.
