@@ -1,5 +1,6 @@
 #include "editor/VelvaraEditor.h"
 
+#include "lx/FixedText.h"
 #include "lx/Palette.h"
 #include "processor/ParameterIds.h"
 #include "processor/VelvaraProcessor.h"
@@ -23,7 +24,7 @@ namespace
 
     juce::String fixed (double roundedValue, int decimals)
     {
-        return juce::String (roundedValue, decimals);
+        return lx::fixedText (roundedValue, decimals);
     }
 
     juce::String grains (int count)

@@ -1,4 +1,5 @@
 #include "lx/FormatParameterValue.h"
+#include "lx/FixedText.h"
 
 #include <cmath>
 
@@ -17,7 +18,7 @@ namespace lx
 
         juce::String fixed (float value, int decimals)
         {
-            return juce::String (roundedTo (value, decimals), decimals);
+            return fixedText (roundedTo (value, decimals), decimals);
         }
     }
 
@@ -39,7 +40,7 @@ namespace lx
         {
             // The sign belongs to the printed value: -0.04 and +0.04 both read "+0.0 st".
             const auto rounded = roundedTo (value, 1);
-            return (rounded >= 0.0 ? "+" : "") + juce::String (rounded, 1) + " st";
+            return (rounded >= 0.0 ? "+" : "") + fixedText (rounded, 1) + " st";
         }
 
         if (label == "s")
