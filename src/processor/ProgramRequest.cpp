@@ -38,7 +38,6 @@ namespace velvara
 
     void ProgramRequest::timerCallback()
     {
-        if (isWaiting())
-            onWaiting();
+        handleAsyncUpdate();
     }
 }
