@@ -1,5 +1,6 @@
 #include "lx/GlyphPictures.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
@@ -57,7 +58,11 @@ namespace lx
 
         // Pictures of the glyphs drawn lately, on the message thread, in a table found with one
         // read: a paint meets them cold, where a map's lookup walks nodes spread over the heap.
-        // Each key has two places side by side; a new picture takes the one used less lately.
+        // Each key has four places side by side; a new picture takes the one used least lately.
+        // Live readouts alone keep a couple of thousand pictures in use (every digit at every
+        // place within a pixel its centred text lands on): with two places a key, the keys that
+        // shared one kept pushing each other out, and about one glyph drawn in sixteen had its picture made
+        // again.
         struct PictureCache
         {
             struct Slot
@@ -68,18 +73,19 @@ namespace lx
                 bool used = false;
             };
 
-            static constexpr size_t sets = 2048;
-            std::vector<Slot> slots = std::vector<Slot> (2 * sets);
+            static constexpr size_t sets = 2048, ways = 4;
+            std::vector<Slot> slots = std::vector<Slot> (ways * sets);
             juce::uint32 uses = 0;
         };
 
         const Picture& pictureOf (const Key& key, const juce::Font& deviceFont, juce::Colour colour)
         {
             static PictureCache cache;
-            auto* const set = &cache.slots[2 * (KeyHash() (key) % PictureCache::sets)];
+            auto* const set = &cache.slots[PictureCache::ways * (KeyHash() (key) % PictureCache::sets)];
+            auto* const end = set + PictureCache::ways;
             const auto use = ++cache.uses;
 
-            for (auto* s = set; s != set + 2; ++s)
+            for (auto* s = set; s != end; ++s)
             {
                 if (s->used && s->key == key)
                 {
@@ -88,7 +94,9 @@ namespace lx
                 }
             }
 
-            auto& slot = ! set[0].used ? set[0] : ! set[1].used ? set[1] : set[0].lastUse <= set[1].lastUse ? set[0] : set[1];
+            // An unused place counts as used longest ago.
+            auto& slot = *std::min_element (set, end, [] (const auto& a, const auto& b)
+                                            { return (a.used ? a.lastUse + 1ull : 0ull) < (b.used ? b.lastUse + 1ull : 0ull); });
             slot = { key, {}, use, true };
             auto& picture = slot.picture;
             auto typeface = deviceFont.getTypefacePtr();
