@@ -15,4 +15,15 @@ namespace lx
 
     // dest[i].blend (table[index[i]]) for count pixels.
     void blendRowFromTable (juce::PixelARGB* dest, const juce::uint8* index, int count, const juce::PixelARGB* table) noexcept;
+
+    // Asks for the cache lines of `bytes` bytes from `first`, to be read soon; a hint only.
+    inline void prefetchBytes (const void* first, size_t bytes) noexcept
+    {
+        constexpr size_t line = 64;
+        const auto* p = static_cast<const char*> (first);
+        const auto skew = reinterpret_cast<size_t> (p) % line;
+
+        for (size_t offset = 0; offset < bytes + skew; offset += line)
+            __builtin_prefetch (p - skew + offset);
+    }
 }

@@ -122,14 +122,28 @@ namespace lx
         region.clipTo (target->image.getBounds());
         region.subtract (leaveOut);
 
+        // A large picture's rows under a small rectangle lie far apart and are seldom in the cache:
+        // rows a few ahead are asked for while one is copied, where each would otherwise wait for
+        // memory in turn.
+        constexpr int rowsAhead = 6;
+
         for (const auto& r : region)
         {
             juce::Image::BitmapData dest (target->image, r.getX(), r.getY(), r.getWidth(), r.getHeight(),
                                           juce::Image::BitmapData::readWrite);
             const juce::Image::BitmapData source (image, r.getX() - at.x, r.getY() - at.y, r.getWidth(), r.getHeight());
+            const auto rowBytes = (size_t) (r.getWidth() * source.pixelStride);
+
+            for (int y = 0; y < juce::jmin (rowsAhead, r.getHeight()); ++y)
+                prefetchBytes (source.getLinePointer (y), rowBytes);
 
             for (int y = 0; y < r.getHeight(); ++y)
+            {
+                if (y + rowsAhead < r.getHeight())
+                    prefetchBytes (source.getLinePointer (y + rowsAhead), rowBytes);
+
                 copyRow (dest, y, source, y, r.getWidth());
+            }
         }
 
         return true;
