@@ -40,6 +40,12 @@ namespace lx::vary
             return index < Model::maxParameters ? m->live[slot].load() : 0.0f;
         };
 
+        if (index < Model::maxParameters)
+        {
+            slider.varySource = &m->depth[slot];
+            slider.liveSource = &m->live[slot];
+        }
+
         slider.startMirroring();
         return true;
     }

@@ -133,6 +133,9 @@ namespace lx
     void VarySlider::showDepth (float depth)
     {
         getProperties().set (keys::varyRange, (double) depth);
+
+        if (ticker.has_value())
+            (*ticker)->forget (*this);
     }
 
     void VarySlider::repaintWithParent()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -27,6 +28,11 @@ namespace lx
         std::function<void()> onVaryBegin;
         std::function<void()> onVaryEnd;
         std::function<float()> getLive;
+
+        // Where getVary and getLive read, for a binding that can say (else null; a null live
+        // source reads as 0). Set before startMirroring: the ticker then reads them there.
+        const std::atomic<float>* varySource = nullptr;
+        const std::atomic<float>* liveSource = nullptr;
 
         bool varyDragging = false;
         float varyStartRange = 0.0f;

@@ -229,3 +229,24 @@ TEST (VarySlider, BoundSlidersShareOneTickerThatRunsWhileAnyLives)
     EXPECT_EQ (ticker->sliderCount(), before);
     EXPECT_EQ (ticker->isTicking(), before > 0);
 }
+
+// The ticker reads a bound knob's depth where the model keeps it: a knob bound again follows the
+// parameter it is bound to now, not the one it was bound to first.
+TEST (VarySlider, ASliderBoundAgainFollowsItsNewParameter)
+{
+    BoundSlider s ("l1_size");
+    const auto other = s.processor.varyModel.indexOf ("l2_size");
+    ASSERT_GE (other, 0);
+    ASSERT_TRUE (lx::vary::bind (s.slider, s.processor.varyModel, "l2_size", {}));
+
+    s.setDepth (0.1f);
+    s.processor.varyModel.depth[(size_t) other] = 0.35f;
+    s.processor.varyModel.recount();
+    quorveltest::pumpMessagesUntil ([&] { return std::abs (s.shownDepth() - 0.35) < 1.0e-6; });
+    EXPECT_NEAR (s.shownDepth(), 0.35, 1.0e-6);
+
+    // Still followed after it has been read once.
+    s.processor.varyModel.depth[(size_t) other] = 0.05f;
+    quorveltest::pumpMessagesUntil ([&] { return std::abs (s.shownDepth() - 0.05) < 1.0e-6; });
+    EXPECT_NEAR (s.shownDepth(), 0.05, 1.0e-6);
+}
