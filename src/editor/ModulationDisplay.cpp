@@ -12,6 +12,7 @@ namespace
     namespace colours = velvara::ui::colours;
 
     const juce::String morphLockHelp ("Ignored while Path On: the path moves the morph point");
+    const juce::String modulationArrow (juce::CharPointer_UTF8 ("  \xe2\x86\x92  "));
 
     constexpr int morphXDestination = velvara::globalDestination (velvara::targetMorphX);
     constexpr int morphYDestination = velvara::globalDestination (velvara::targetMorphY);
@@ -72,7 +73,7 @@ namespace
 
         return { { parameter.getName (64) + "  ", colours::captionText },
                  { lx::formatParameterValue (parameter, (float) dial.getValue()), colours::valueText },
-                 { juce::String (juce::CharPointer_UTF8 ("  \xe2\x86\x92  ")), colours::modulationArrow },
+                 { modulationArrow, colours::modulationArrow },
                  { lx::formatParameterValue (parameter, previewed), colours::valueText } };
     }
 

@@ -80,12 +80,20 @@ namespace velvara::ui
         if (std::equal (list.begin(), list.end(), measured.begin(), measured.end(), sameRun))
             return measuredWidths;
 
+        // A run with the text of the one measured in its place keeps its width: most changes
+        // change one number of a line.
+        std::vector<float> widths;
+        widths.reserve (list.size());
+
+        for (size_t i = 0; i < list.size(); ++i)
+        {
+            const auto& text = list[i].text;
+            widths.push_back (i < measured.size() && measured[i].text == text ? measuredWidths[i]
+                                                                              : fontFor (holdsArrow (text)).getStringWidthFloat (text));
+        }
+
         measured = list;
-        measuredWidths.clear();
-
-        for (const auto& s : list)
-            measuredWidths.push_back (fontFor (holdsArrow (s.text)).getStringWidthFloat (s.text));
-
+        measuredWidths = std::move (widths);
         return measuredWidths;
     }
 
