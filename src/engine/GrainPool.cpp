@@ -267,24 +267,26 @@ namespace velvara
 
         // Four 32.32 positions, one per lane, stepped four samples at a time: the whole parts index
         // a table, the fractions interpolate in it, each lane exactly as fractionOf and the scalar
-        // reads do.
+        // reads do. The fractions need only the low halves, which step alike in 32-bit lanes (the
+        // sums agree modulo 2^32), so one register holds all four.
         struct FixedLanes
         {
             std::int64_t position, step;   // lane 0's, in a general register, for the indices
-            __m128i position01, position23, step4;
+            __m128i lows, step4;
 
             FixedLanes (std::int64_t first, std::int64_t stepPerSample) noexcept
                 : position (first), step (stepPerSample),
-                  position01 (_mm_set_epi64x (first + stepPerSample, first)),
-                  position23 (_mm_add_epi64 (position01, _mm_set1_epi64x (2 * stepPerSample))),
-                  step4 (_mm_set1_epi64x (4 * stepPerSample))
+                  lows (_mm_setr_epi32 (low (0), low (1), low (2), low (3))),
+                  step4 (_mm_set1_epi32 ((int) (std::uint32_t) (4 * (std::uint64_t) stepPerSample)))
             {
             }
 
+            // The low half of a lane's position, in wrapping arithmetic as the lanes step.
+            int low (int lane) const noexcept   { return (int) (std::uint32_t) ((std::uint64_t) position + (std::uint64_t) lane * (std::uint64_t) step); }
+
             forcedinline __m128 fractions() const noexcept
             {
-                const auto low = _mm_shuffle_ps (_mm_castsi128_ps (position01), _mm_castsi128_ps (position23), _MM_SHUFFLE (2, 0, 2, 0));
-                return _mm_mul_ps (_mm_cvtepi32_ps (_mm_srli_epi32 (_mm_castps_si128 (low), 8)), _mm_set1_ps (1.0f / 16777216.0f));
+                return _mm_mul_ps (_mm_cvtepi32_ps (_mm_srli_epi32 (lows, 8)), _mm_set1_ps (1.0f / 16777216.0f));
             }
 
             // The interpolated reads of a table at the four positions.
@@ -298,8 +300,7 @@ namespace velvara
             forcedinline void advance() noexcept
             {
                 position += 4 * step;
-                position01 = _mm_add_epi64 (position01, step4);
-                position23 = _mm_add_epi64 (position23, step4);
+                lows = _mm_add_epi32 (lows, step4);
             }
         };
 
