@@ -275,14 +275,15 @@ namespace velvara
             __m128i lows, step4;
 
             FixedLanes (std::int64_t first, std::int64_t stepPerSample) noexcept
-                : position (first), step (stepPerSample),
-                  lows (_mm_setr_epi32 (low (0), low (1), low (2), low (3))),
-                  step4 (_mm_set1_epi32 ((int) (std::uint32_t) (4 * (std::uint64_t) stepPerSample)))
+                : position (first), step (stepPerSample)
             {
+                // The lanes' offsets 0, s, 2s and 3s, made from s in every lane by shifting and adding.
+                const auto steps = _mm_set1_epi32 ((int) stepPerSample);
+                const auto upOne = _mm_slli_si128 (steps, 4);
+                const auto upTwo = _mm_add_epi32 (upOne, _mm_slli_si128 (upOne, 4));
+                lows = _mm_add_epi32 (_mm_set1_epi32 ((int) first), _mm_add_epi32 (upTwo, _mm_slli_si128 (upOne, 8)));
+                step4 = _mm_slli_epi32 (steps, 2);
             }
-
-            // The low half of a lane's position, in wrapping arithmetic as the lanes step.
-            int low (int lane) const noexcept   { return (int) (std::uint32_t) ((std::uint64_t) position + (std::uint64_t) lane * (std::uint64_t) step); }
 
             forcedinline __m128 fractions() const noexcept
             {
@@ -694,12 +695,13 @@ namespace velvara
             if (grainLength != window.shape.length)
                 window = GrainWindow (grainLength, stepsPerLength / grainLength);
 
-            const double position = g.position, speed = g.speed;
+            const double position = g.position;
             double p0 = position - wrapLengths[slot] * framesD;
 
             if (! (p0 >= 0.0 && p0 < framesD))
                 p0 = rewrap (slot, framesD, inverseFrames);
 
+            const double speed = g.speed;
             g.position = position + count * speed;
             g.age = age + count;
             g.active = age + count < grainLength;
