@@ -116,6 +116,17 @@ namespace velvara
            #endif
         }
 
+        // Truncates towards zero in one instruction where SSE2 is there; outside the range of 64 bits
+        // (a NaN too), the indefinite value, the least int64.
+        inline std::int64_t truncatedToInt64 (double x) noexcept
+        {
+           #if VELVARA_GRAIN_SSE2
+            return _mm_cvttsd_si64 (_mm_set_sd (x));
+           #else
+            return x > -9.2e18 && x < 9.2e18 ? (std::int64_t) x : std::numeric_limits<std::int64_t>::min();
+           #endif
+        }
+
         // How a run meets the window: all on the flat part; all on one edge, where the table position
         // moves by the same step every sample; or across a bend (the top of a Hann window, or the end
         // of an edge), where every sample finds its own place.
@@ -666,6 +677,7 @@ namespace velvara
         const std::uint64_t clearFrom = ((std::uint64_t) 1 << 32) + margin;
         const std::uint64_t clearTo = frames > 3 ? ((std::uint64_t) (frames - 2) << 32) - margin : 0;
         const auto clearSpan = clearTo > clearFrom ? clearTo - clearFrom : (std::uint64_t) 0;
+        const auto lastFirst = ((std::uint64_t) frames << 32) - 1;
         const float* c0 = sample.buffer.getReadPointer (0);
         const float* c1 = sample.buffer.getReadPointer (1);
 
@@ -695,11 +707,18 @@ namespace velvara
             if (grainLength != window.shape.length)
                 window = GrainWindow (grainLength, stepsPerLength / grainLength);
 
+            // The read position, also in 32.32 fixed point, which tells whether the kept count of
+            // lengths still brings it into the sample: 0 <= p0 < frames exactly where the fixed
+            // point lies in 1 .. frames x 2^32 - 1, or is 0 from a p0 of 0 or more.
             const double position = g.position;
             double p0 = position - wrapLengths[slot] * framesD;
+            auto first = truncatedToInt64 (p0 * 4294967296.0);
 
-            if (! (p0 >= 0.0 && p0 < framesD))
+            if ((std::uint64_t) first - 1 >= lastFirst && ! (first == 0 && p0 >= 0.0))
+            {
                 p0 = rewrap (slot, framesD, inverseFrames);
+                first = truncatedToInt64 (p0 * 4294967296.0);
+            }
 
             const double speed = g.speed;
             g.position = position + count * speed;
@@ -710,16 +729,16 @@ namespace velvara
             run->count = count;
             run->gainLeft = g.gainLeft * norm;
             run->gainRight = g.gainRight * norm;
-            run->first = (std::int64_t) (p0 * 4294967296.0);
+            run->first = first;
             run->step = roundedToInt64 (speed * 4294967296.0);   // a NaN or a huge speed gives the indefinite value
 
             // A frame of margin at each end keeps every k and k + 1 of the run inside the sample:
             // judged in fixed point where the run is clear of the margins by 1/1024 frame, far more
             // than the two forms differ by (under 2^-22 frames), so in the integer unit; otherwise in
             // double, exactly as the reads will be made.
-            const auto first = (std::uint64_t) run->first, step = (std::uint64_t) run->step;
-            const auto last = first + (std::uint64_t) (count - 1) * step;
-            run->inside = (step + slowest < 2 * slowest) & (first - clearFrom < clearSpan) & (last - clearFrom < clearSpan);
+            const auto step = (std::uint64_t) run->step;
+            const auto last = (std::uint64_t) first + (std::uint64_t) (count - 1) * step;
+            run->inside = (step + slowest < 2 * slowest) & ((std::uint64_t) first - clearFrom < clearSpan) & (last - clearFrom < clearSpan);
 
             if (! run->inside)
             {
