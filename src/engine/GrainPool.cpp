@@ -116,6 +116,17 @@ namespace velvara
            #endif
         }
 
+        // Truncates towards zero in one instruction where SSE2 is there; outside the range of 64 bits
+        // (a NaN too), the indefinite value, the least int64.
+        inline std::int64_t truncatedToInt64 (double x) noexcept
+        {
+           #if VELVARA_GRAIN_SSE2
+            return _mm_cvttsd_si64 (_mm_set_sd (x));
+           #else
+            return x > -9.2e18 && x < 9.2e18 ? (std::int64_t) x : std::numeric_limits<std::int64_t>::min();
+           #endif
+        }
+
         // How a run meets the window: all on the flat part; all on one edge, where the table position
         // moves by the same step every sample; or across a bend (the top of a Hann window, or the end
         // of an edge), where every sample finds its own place.
@@ -267,24 +278,27 @@ namespace velvara
 
         // Four 32.32 positions, one per lane, stepped four samples at a time: the whole parts index
         // a table, the fractions interpolate in it, each lane exactly as fractionOf and the scalar
-        // reads do.
+        // reads do. The fractions need only the low halves, which step alike in 32-bit lanes (the
+        // sums agree modulo 2^32), so one register holds all four.
         struct FixedLanes
         {
             std::int64_t position, step;   // lane 0's, in a general register, for the indices
-            __m128i position01, position23, step4;
+            __m128i lows, step4;
 
             FixedLanes (std::int64_t first, std::int64_t stepPerSample) noexcept
-                : position (first), step (stepPerSample),
-                  position01 (_mm_set_epi64x (first + stepPerSample, first)),
-                  position23 (_mm_add_epi64 (position01, _mm_set1_epi64x (2 * stepPerSample))),
-                  step4 (_mm_set1_epi64x (4 * stepPerSample))
+                : position (first), step (stepPerSample)
             {
+                // The lanes' offsets 0, s, 2s and 3s, made from s in every lane by shifting and adding.
+                const auto steps = _mm_set1_epi32 ((int) stepPerSample);
+                const auto upOne = _mm_slli_si128 (steps, 4);
+                const auto upTwo = _mm_add_epi32 (upOne, _mm_slli_si128 (upOne, 4));
+                lows = _mm_add_epi32 (_mm_set1_epi32 ((int) first), _mm_add_epi32 (upTwo, _mm_slli_si128 (upOne, 8)));
+                step4 = _mm_slli_epi32 (steps, 2);
             }
 
             forcedinline __m128 fractions() const noexcept
             {
-                const auto low = _mm_shuffle_ps (_mm_castsi128_ps (position01), _mm_castsi128_ps (position23), _MM_SHUFFLE (2, 0, 2, 0));
-                return _mm_mul_ps (_mm_cvtepi32_ps (_mm_srli_epi32 (_mm_castps_si128 (low), 8)), _mm_set1_ps (1.0f / 16777216.0f));
+                return _mm_mul_ps (_mm_cvtepi32_ps (_mm_srli_epi32 (lows, 8)), _mm_set1_ps (1.0f / 16777216.0f));
             }
 
             // The interpolated reads of a table at the four positions.
@@ -298,8 +312,7 @@ namespace velvara
             forcedinline void advance() noexcept
             {
                 position += 4 * step;
-                position01 = _mm_add_epi64 (position01, step4);
-                position23 = _mm_add_epi64 (position23, step4);
+                lows = _mm_add_epi32 (lows, step4);
             }
         };
 
@@ -664,6 +677,7 @@ namespace velvara
         const std::uint64_t clearFrom = ((std::uint64_t) 1 << 32) + margin;
         const std::uint64_t clearTo = frames > 3 ? ((std::uint64_t) (frames - 2) << 32) - margin : 0;
         const auto clearSpan = clearTo > clearFrom ? clearTo - clearFrom : (std::uint64_t) 0;
+        const auto lastFirst = ((std::uint64_t) frames << 32) - 1;
         const float* c0 = sample.buffer.getReadPointer (0);
         const float* c1 = sample.buffer.getReadPointer (1);
 
@@ -693,12 +707,20 @@ namespace velvara
             if (grainLength != window.shape.length)
                 window = GrainWindow (grainLength, stepsPerLength / grainLength);
 
-            const double position = g.position, speed = g.speed;
+            // The read position, also in 32.32 fixed point, which tells whether the kept count of
+            // lengths still brings it into the sample: 0 <= p0 < frames exactly where the fixed
+            // point lies in 1 .. frames x 2^32 - 1, or is 0 from a p0 of 0 or more.
+            const double position = g.position;
             double p0 = position - wrapLengths[slot] * framesD;
+            auto first = truncatedToInt64 (p0 * 4294967296.0);
 
-            if (! (p0 >= 0.0 && p0 < framesD))
+            if ((std::uint64_t) first - 1 >= lastFirst && ! (first == 0 && p0 >= 0.0))
+            {
                 p0 = rewrap (slot, framesD, inverseFrames);
+                first = truncatedToInt64 (p0 * 4294967296.0);
+            }
 
+            const double speed = g.speed;
             g.position = position + count * speed;
             g.age = age + count;
             g.active = age + count < grainLength;
@@ -707,16 +729,16 @@ namespace velvara
             run->count = count;
             run->gainLeft = g.gainLeft * norm;
             run->gainRight = g.gainRight * norm;
-            run->first = (std::int64_t) (p0 * 4294967296.0);
+            run->first = first;
             run->step = roundedToInt64 (speed * 4294967296.0);   // a NaN or a huge speed gives the indefinite value
 
             // A frame of margin at each end keeps every k and k + 1 of the run inside the sample:
             // judged in fixed point where the run is clear of the margins by 1/1024 frame, far more
             // than the two forms differ by (under 2^-22 frames), so in the integer unit; otherwise in
             // double, exactly as the reads will be made.
-            const auto first = (std::uint64_t) run->first, step = (std::uint64_t) run->step;
-            const auto last = first + (std::uint64_t) (count - 1) * step;
-            run->inside = (step + slowest < 2 * slowest) & (first - clearFrom < clearSpan) & (last - clearFrom < clearSpan);
+            const auto step = (std::uint64_t) run->step;
+            const auto last = (std::uint64_t) first + (std::uint64_t) (count - 1) * step;
+            run->inside = (step + slowest < 2 * slowest) & ((std::uint64_t) first - clearFrom < clearSpan) & (last - clearFrom < clearSpan);
 
             if (! run->inside)
             {
