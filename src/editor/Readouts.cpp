@@ -22,11 +22,6 @@ namespace
         return r == 0.0 || ! std::isfinite (r) ? 0.0 : r;
     }
 
-    juce::String fixed (double roundedValue, int decimals)
-    {
-        return lx::fixedText (roundedValue, decimals);
-    }
-
     juce::String grains (int count)
     {
         return juce::String (count) + (count == 1 ? " grain" : " grains");
@@ -58,7 +53,7 @@ void VelvaraEditor::updateReadouts()
                                      rounded (processorRef.liveMorph[1].load (std::memory_order_relaxed), 2) };
 
     if (std::exchange (shown.xy, xy) != xy || ! shown.valid)
-        xyReadout.setSegments ({ { "XY position  ", captionColour }, { fixed (xy[0], 2) + " / " + fixed (xy[1], 2), valueColour } });
+        xyReadout.setSegments ({ { "XY position  ", captionColour }, { lx::fixedText (xy[0], 2) + " / " + lx::fixedText (xy[1], 2), valueColour } });
 
     const int points = morphPad.getPath().validCount();
 
@@ -119,7 +114,7 @@ void VelvaraEditor::updateReadouts()
     {
         if (live)
             detailReadout.setSegments ({ { grains (detail.grains), valueColour },
-                                         { juce::String (juce::CharPointer_UTF8 ("  \xc2\xb7  ")) + fixed (detail.density, 1) + " Hz", captionColour } });
+                                         { juce::String (juce::CharPointer_UTF8 ("  \xc2\xb7  ")) + lx::fixedText (detail.density, 1) + " Hz", captionColour } });
         else
             detailReadout.setText ("Engine idle", idleColour);
     }

@@ -60,9 +60,8 @@ namespace lx
         // read: a paint meets them cold, where a map's lookup walks nodes spread over the heap.
         // Each key has four places side by side; a new picture takes the one used least lately.
         // Live readouts alone keep a couple of thousand pictures in use (every digit at every
-        // place within a pixel its centred text lands on): with two places a key, the keys that
-        // shared one kept pushing each other out, and about one glyph drawn in sixteen had its picture made
-        // again.
+        // place within a pixel its centred text lands on): with two places a key, keys sharing
+        // them kept pushing each other out, and one glyph drawn in sixteen was made again.
         struct PictureCache
         {
             struct Slot
