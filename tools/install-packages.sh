@@ -16,7 +16,7 @@ packages=(
 )
 
 # libxtst-dev: the strict host tests click the editor through the X server (XTest).
-# patch applies the project's mends to a copy of JUCE's VST3 client (cmake/PatchedVst3Client.cmake).
+# patch applies the project's mends to copies of two JUCE modules (cmake/PatchedJuce.cmake).
 # ardour: Debian's Ardour 7.3, a real host the host-level tests drive headless (ardour7-lua).
 
 # The system faces the editor tests draw names in that the embedded faces lack: DejaVu Sans for

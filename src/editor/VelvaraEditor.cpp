@@ -30,6 +30,11 @@ VelvaraEditor::VelvaraEditor (VelvaraProcessor& p)
     for (auto& list : grainFeed.layerGrains)
         list.reserve (1024);
 
+    // The editor fills itself, and the backdrop fills the content: both tell the repaint system
+    // so, which then looks for nothing to paint behind them, where it would otherwise walk every
+    // control of the content once for each of the two on every frame.
+    setOpaque (true);
+    content.setOpaque (true);
     content.setBounds (0, 0, designWidth, designHeight);
     addAndMakeVisible (content);
 

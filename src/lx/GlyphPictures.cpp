@@ -77,10 +77,21 @@ namespace lx
             juce::uint32 uses = 0;
         };
 
-        const Picture& pictureOf (const Key& key, const juce::Font& deviceFont, juce::Colour colour)
+        PictureCache& pictureCache()
         {
             static PictureCache cache;
-            auto* const set = &cache.slots[PictureCache::ways * (KeyHash() (key) % PictureCache::sets)];
+            return cache;
+        }
+
+        // The places a key may be kept in.
+        PictureCache::Slot* setOf (const Key& key)
+        {
+            return &pictureCache().slots[PictureCache::ways * (KeyHash() (key) % PictureCache::sets)];
+        }
+
+        const Picture& pictureOf (PictureCache::Slot* set, const Key& key, const juce::Font& deviceFont, juce::Colour colour)
+        {
+            auto& cache = pictureCache();
             auto* const end = set + PictureCache::ways;
             const auto use = ++cache.uses;
 
@@ -169,95 +180,133 @@ namespace lx
         const auto* state = softwareRendererState (g);
         const auto target = directPixels (g);
         const bool pictures = state != nullptr && target.has_value() && ! state->transform.isRotated
-                               && state->fillType.isColour() && target->image.getFormat() == juce::Image::ARGB;
+                               && state->fillType.isColour() && target->image.getFormat() == juce::Image::ARGB
+                               && ! font.isUnderlined();
 
+        if (! pictures)
+        {
+            for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+                if (const auto& glyph = glyphs.getGlyph (i); ! glyph.isWhitespace())
+                    glyph.draw (g);
+
+            return;
+        }
+
+        // The face and size the renderer draws in (SoftwareRendererSavedState::drawGlyph), the same
+        // for every glyph of the line.
+        const auto& transform = state->transform;
+        auto deviceFont = font;
+
+        if (! transform.isOnlyTranslated)
+        {
+            deviceFont.setHeight (font.getHeight() * transform.complexTransform.mat11);
+            const auto xScale = transform.complexTransform.mat00 / transform.complexTransform.mat11;
+
+            if (std::abs (xScale - 1.0f) > 0.01f)
+                deviceFont.setHorizontalScale (xScale);
+        }
+
+        const auto typeface = deviceFont.getTypefacePtr();
+        const bool hinted = typeface->isHinted();
+        const auto em = deviceFont.getHeight();
+        const auto colour = state->fillType.colour;
+
+        // A line is drawn in runs of glyphs: each run's places in the picture table are asked for
+        // first, so that their memory, seldom still in the cache from the last frame, comes in
+        // together rather than one glyph's wait after another's. A glyph without a picture is
+        // drawn by the renderer in its turn, keeping the order of blends where glyphs overlap.
+        struct Planned
+        {
+            int index;
+            PictureCache::Slot* set;       // nullptr: the renderer draws it
+            Key key;
+            juce::Point<int> at;            // the pixel the glyph's origin falls in
+        };
+
+        constexpr int run = 16;
+        std::array<Planned, run> plans;
         std::optional<juce::Image::BitmapData> pixels;
 
-        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        for (int first = 0; first < glyphs.getNumGlyphs(); first += run)
         {
-            const auto& glyph = glyphs.getGlyph (i);
+            size_t count = 0;
 
-            if (glyph.isWhitespace())
-                continue;
-
-            if (! pictures || font.isUnderlined())
+            for (int i = first; i < juce::jmin (first + run, glyphs.getNumGlyphs()); ++i)
             {
-                glyph.draw (g);
-                continue;
+                const auto& glyph = glyphs.getGlyph (i);
+
+                if (glyph.isWhitespace())
+                    continue;
+
+                // Where the renderer puts the glyph (CachedGlyphEdgeTable::draw, EdgeTable::translate).
+                juce::Point<float> position (glyph.getLeft(), glyph.getBaselineY());
+                position = transform.isOnlyTranslated ? position + transform.offset.toFloat() : transform.transformed (position);
+
+                if (hinted)
+                    position.x = std::floor (position.x + 0.5f);
+
+                if (position.x < 0.0f)
+                {
+                    plans[count++] = { i, nullptr, {}, {} };
+                    continue;
+                }
+
+                // A glyph whose em square, widened by a whole em on every side, misses the clip paints
+                // nothing there: it is passed by before its picture is looked up.
+                if (! target->clip.intersects (juce::Rectangle<float> (position.x - em, position.y - 2.0f * em,
+                                                                     em * (3.0f + deviceFont.getHorizontalScale()), 4.0f * em)
+                                                 .getSmallestIntegerContainer()))
+                    continue;
+
+                const auto number = glyphNumberOf (font, glyph.getCharacter());
+
+                if (number < 0)
+                {
+                    plans[count++] = { i, nullptr, {}, {} };
+                    continue;
+                }
+
+                const auto x256 = (int) (position.x * 256.0f);
+                const Key key { typeface.get(), deviceFont.getHeight(), deviceFont.getHorizontalScale(), number,
+                                colour.getARGB(), x256 & 255 };
+                auto* const set = setOf (key);
+                prefetchBytes (set, sizeof (PictureCache::Slot) * PictureCache::ways);
+                plans[count++] = { i, set, key, { x256 >> 8, juce::roundToInt (position.y) } };
             }
 
-            // Where the renderer puts the glyph, and in which face (SoftwareRendererSavedState::drawGlyph,
-            // CachedGlyphEdgeTable::draw, EdgeTable::translate).
-            const auto& transform = state->transform;
-            juce::Point<float> position (glyph.getLeft(), glyph.getBaselineY());
-            auto deviceFont = font;
-
-            if (transform.isOnlyTranslated)
+            for (size_t p = 0; p < count; ++p)
             {
-                position += transform.offset.toFloat();
+                const auto& plan = plans[p];
+                const auto& glyph = glyphs.getGlyph (plan.index);
+
+                if (plan.set == nullptr)
+                {
+                    glyph.draw (g);
+                    continue;
+                }
+
+                const auto& picture = pictureOf (plan.set, plan.key, deviceFont, colour);
+
+                if (picture.pixels == nullptr)
+                    continue;
+
+                const auto at = picture.offset + plan.at;
+                const auto area = picture.bounds + at;
+
+                if (! target->clip.intersects (area))
+                    continue;
+
+                if (! target->clip.containsRectangle (area) || ! target->image.getBounds().contains (area))
+                {
+                    glyph.draw (g);
+                    continue;
+                }
+
+                if (! pixels.has_value())
+                    pixels.emplace (target->image, juce::Image::BitmapData::readWrite);
+
+                blend (*pixels, picture, area, at);
             }
-            else
-            {
-                position = transform.transformed (position);
-                deviceFont.setHeight (font.getHeight() * transform.complexTransform.mat11);
-                const auto xScale = transform.complexTransform.mat00 / transform.complexTransform.mat11;
-
-                if (std::abs (xScale - 1.0f) > 0.01f)
-                    deviceFont.setHorizontalScale (xScale);
-            }
-
-            auto typeface = deviceFont.getTypefacePtr();
-
-            if (typeface->isHinted())
-                position.x = std::floor (position.x + 0.5f);
-
-            if (position.x < 0.0f)
-            {
-                glyph.draw (g);
-                continue;
-            }
-
-            // A glyph whose em square, widened by a whole em on every side, misses the clip paints
-            // nothing there: it is passed by before its picture is looked up.
-            const auto em = deviceFont.getHeight();
-
-            if (! target->clip.intersects (juce::Rectangle<float> (position.x - em, position.y - 2.0f * em,
-                                                                 em * (3.0f + deviceFont.getHorizontalScale()), 4.0f * em)
-                                             .getSmallestIntegerContainer()))
-                continue;
-
-            const auto number = glyphNumberOf (font, glyph.getCharacter());
-
-            if (number < 0)
-            {
-                glyph.draw (g);
-                continue;
-            }
-
-            const auto x256 = (int) (position.x * 256.0f);
-            const Key key { typeface.get(), deviceFont.getHeight(), deviceFont.getHorizontalScale(), number,
-                            state->fillType.colour.getARGB(), x256 & 255 };
-            const auto& picture = pictureOf (key, deviceFont, state->fillType.colour);
-
-            if (picture.pixels == nullptr)
-                continue;
-
-            const auto at = picture.offset + juce::Point<int> (x256 >> 8, juce::roundToInt (position.y));
-            const auto area = picture.bounds + at;
-
-            if (! target->clip.intersects (area))
-                continue;
-
-            if (! target->clip.containsRectangle (area) || ! target->image.getBounds().contains (area))
-            {
-                glyph.draw (g);
-                continue;
-            }
-
-            if (! pixels.has_value())
-                pixels.emplace (target->image, juce::Image::BitmapData::readWrite);
-
-            blend (*pixels, picture, area, at);
         }
     }
 }

@@ -31,7 +31,7 @@ namespace lx
             int entries = 0;
         };
 
-        void prepare (Prepared& p, const juce::ColourGradient& gradient, const juce::AffineTransform& device)
+        void prepareGradient (Prepared& p, const juce::ColourGradient& gradient, const juce::AffineTransform& device)
         {
             p.gradient = gradient;
             p.transform = sampling (device);
@@ -115,7 +115,7 @@ namespace lx
         }
 
         Prepared prepared;
-        prepare (prepared, gradient, device);
+        prepareGradient (prepared, gradient, device);
         entries = prepared.entries;
 
         if (entries > maxEntries)
@@ -148,8 +148,8 @@ namespace lx
         return ! positions.empty() || pixels.isEmpty();
     }
 
-    bool RadialGradientMap::fill (juce::Image& image, const juce::AffineTransform& device, juce::Rectangle<float> area,
-                                  const juce::ColourGradient& gradient)
+    bool RadialGradientMap::prepare (const juce::Image& image, const juce::AffineTransform& device,
+                                     juce::Rectangle<float> area, const juce::ColourGradient& gradient)
     {
         if (! gradient.isRadial || gradient.getNumColours() != 2 || image.getFormat() != juce::Image::ARGB
             || device.mat01 != 0.0f || device.mat10 != 0.0f)
@@ -158,43 +158,71 @@ namespace lx
         if (! mapFor (image, device, area, gradient))
             return false;
 
+        clearFrom = 0;
+
         if (pixels.isEmpty())
             return true;
 
         Prepared prepared;
-        prepare (prepared, gradient, device);
+        prepareGradient (prepared, gradient, device);
 
         if (prepared.entries != entries)
             return false;
 
-        const juce::PixelARGB* table = prepared.table;
-        const auto clearFrom = firstClearEntry (table, entries);
+        table = std::move (prepared.table);
+        clearFrom = firstClearEntry (table, entries);
+        return true;
+    }
 
-        if (clearFrom == 0)
-            return true;
+    void RadialGradientMap::fillPrepared (juce::Image& image, const RadialGradientMap* const* maps, size_t count)
+    {
+        juce::Rectangle<int> rows;
 
-        juce::Image::BitmapData data (image, pixels.getX(), pixels.getY(), pixels.getWidth(), pixels.getHeight(),
-                                      juce::Image::BitmapData::readWrite);
+        for (size_t i = 0; i < count; ++i)
+            if (maps[i]->clearFrom > 0)
+                rows = rows.isEmpty() ? maps[i]->pixels : rows.getUnion (maps[i]->pixels);
 
-        if (data.pixelStride != (int) sizeof (juce::PixelARGB))
+        if (rows.isEmpty())
+            return;
+
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readWrite);
+        jassert (data.pixelStride == (int) sizeof (juce::PixelARGB));
+
+        for (int y = rows.getY(); y < rows.getBottom(); ++y)
+        {
+            auto* line = reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y));
+
+            for (size_t i = 0; i < count; ++i)
+            {
+                const auto& map = *maps[i];
+                const auto& mapped = map.pixels;
+
+                if (map.clearFrom == 0 || y < mapped.getY() || y >= mapped.getBottom())
+                    continue;
+
+                const auto width = mapped.getWidth();
+                const auto* row = map.positions.data() + (size_t) (y - mapped.getY()) * (size_t) width;
+                int from = 0, to = width;
+
+                while (from < to && row[from] >= map.clearFrom)
+                    ++from;
+
+                while (to > from && row[to - 1] >= map.clearFrom)
+                    --to;
+
+                blendRowFromTable (line + mapped.getX() + from, row + from, to - from, map.table);
+            }
+        }
+    }
+
+    bool RadialGradientMap::fill (juce::Image& image, const juce::AffineTransform& device, juce::Rectangle<float> area,
+                                  const juce::ColourGradient& gradient)
+    {
+        if (! prepare (image, device, area, gradient))
             return false;
 
-        const auto width = pixels.getWidth();
-
-        for (int y = 0; y < pixels.getHeight(); ++y)
-        {
-            const auto* row = positions.data() + (size_t) y * (size_t) width;
-            int from = 0, to = width;
-
-            while (from < to && row[from] >= clearFrom)
-                ++from;
-
-            while (to > from && row[to - 1] >= clearFrom)
-                --to;
-
-            blendRowFromTable (reinterpret_cast<juce::PixelARGB*> (data.getLinePointer (y)) + from, row + from, to - from, table);
-        }
-
+        const RadialGradientMap* self = this;
+        fillPrepared (image, &self, 1);
         return true;
     }
 }

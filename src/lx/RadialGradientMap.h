@@ -22,6 +22,17 @@ namespace lx
         bool fill (juce::Image& image, const juce::AffineTransform& device, juce::Rectangle<float> area,
                    const juce::ColourGradient& gradient);
 
+        // What fill does before it draws: true when it would draw (it then needs fillPrepared to).
+        bool prepare (const juce::Image& image, const juce::AffineTransform& device, juce::Rectangle<float> area,
+                      const juce::ColourGradient& gradient);
+
+        // The prepared maps' gradients blended into image one after another, as fill does for each
+        // in turn, but row by row: a row is blended by every gradient while it is in the cache.
+        static void fillPrepared (juce::Image& image, const RadialGradientMap* const* maps, size_t count);
+
+        // The device pixels a prepared map may change.
+        juce::Rectangle<int> getPixels() const noexcept     { return pixels; }
+
     private:
         bool mapFor (const juce::Image& image, const juce::AffineTransform& device, juce::Rectangle<float> area,
                      const juce::ColourGradient& gradient);
@@ -37,5 +48,9 @@ namespace lx
         juce::Rectangle<int> pixels;            // the device pixels the map covers
         std::vector<juce::uint8> positions;     // each pixel's entry in the lookup table, row by row
         int entries = 0;
+
+        // The colours prepared: the lookup table, and the first entry from which all are clear.
+        juce::HeapBlock<juce::PixelARGB> table;
+        int clearFrom = 0;
     };
 }

@@ -1,5 +1,6 @@
 #include "ui/MorphPad.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include "lx/ImageCache.h"
@@ -281,7 +282,9 @@ namespace velvara::ui
 
     // Corner glows grow with each layer's weight; the chips name the corners. Painting the cached
     // layer, the glows are blended straight into its pixels from maps of where each pixel lies on
-    // them: the same pixels, without a square root per pixel.
+    // them: the same pixels, without a square root per pixel. Where no chip lies within reach of a
+    // later glow, the order of glows and chips changes nothing, and the four glows are blended in
+    // one pass over the rows.
     void MorphPad::paintGlows (juce::Graphics& g, juce::Image* layer)
     {
         const auto pad = padArea();
@@ -290,21 +293,53 @@ namespace velvara::ui
         const auto device = layer != nullptr ? lx::deviceTransform (g) : std::nullopt;
         const std::array<juce::Point<float>, 4> corners { pad.getTopLeft(), pad.getTopRight(),
                                                           pad.getBottomLeft(), pad.getBottomRight() };
+        std::array<juce::ColourGradient, 4> gradients;
+        std::array<bool, 4> mapped {};
+        std::array<juce::Rectangle<float>, 4> chips;
+
         for (size_t i = 0; i < corners.size(); ++i)
         {
             const auto corner = corners[i];
             const auto glow = accent.interpolatedWith (lx::layerColour ((int) i), 0.55f);
-            const juce::ColourGradient gradient (glow.withAlpha (glowLevels[i]), corner,
+            gradients[i] = juce::ColourGradient (glow.withAlpha (glowLevels[i]), corner,
                                                  glow.withAlpha ((juce::uint8) 0), corner.translated (reach, 0.0f), true);
+            mapped[i] = device.has_value() && glowMaps[i].prepare (*layer, *device, area, gradients[i]);
+            chips[i] = juce::Rectangle<float> (16.0f, 14.0f).withCentre (corner);
+        }
 
-            if (! (device.has_value() && glowMaps[i].fill (*layer, *device, area, gradient)))
+        bool together = std::all_of (mapped.begin(), mapped.end(), [] (bool m) { return m; });
+
+        for (size_t i = 0; together && i < chips.size(); ++i)
+            for (size_t later = i + 1; later < chips.size(); ++later)
+                if (chips[i].expanded (4.0f).transformedBy (*device).getSmallestIntegerContainer().intersects (glowMaps[later].getPixels()))
+                    together = false;
+
+        if (together)
+        {
+            const std::array<const lx::RadialGradientMap*, 4> maps { &glowMaps[0], &glowMaps[1], &glowMaps[2], &glowMaps[3] };
+            lx::RadialGradientMap::fillPrepared (*layer, maps.data(), maps.size());
+
+            for (size_t i = 0; i < chips.size(); ++i)
+                drawLayerChip (g, chips[i], (int) i);
+
+            return;
+        }
+
+        for (size_t i = 0; i < corners.size(); ++i)
+        {
+            if (mapped[i])
+            {
+                const lx::RadialGradientMap* map = &glowMaps[i];
+                lx::RadialGradientMap::fillPrepared (*layer, &map, 1);
+            }
+            else
             {
                 // Beyond its reach a glow adds nothing: only the square around it is filled.
-                g.setGradientFill (gradient);
-                g.fillRect (area.getIntersection (juce::Rectangle<float> (2.0f * reach + 4.0f, 2.0f * reach + 4.0f).withCentre (corner)));
+                g.setGradientFill (gradients[i]);
+                g.fillRect (area.getIntersection (juce::Rectangle<float> (2.0f * reach + 4.0f, 2.0f * reach + 4.0f).withCentre (corners[i])));
             }
 
-            drawLayerChip (g, juce::Rectangle<float> (16.0f, 14.0f).withCentre (corner), (int) i);
+            drawLayerChip (g, chips[i], (int) i);
         }
     }
 

@@ -1,5 +1,6 @@
 #include "ui/Readout.h"
 
+#include <cstring>
 #include <numeric>
 #include "lx/EmbeddedResources.h"
 #include "lx/Fonts.h"
@@ -19,9 +20,18 @@ namespace velvara::ui
             return false;
         }
 
+        // Live figures compare their texts every frame: equal texts are equal bytes, compared at
+        // once rather than decoded character by character as String's own comparison does.
+        bool sameText (const juce::String& a, const juce::String& b) noexcept
+        {
+            const auto* x = a.toRawUTF8();
+            const auto* y = b.toRawUTF8();
+            return x == y || std::strcmp (x, y) == 0;
+        }
+
         bool sameRun (const Readout::Segment& a, const Readout::Segment& b)
         {
-            return a.text == b.text && a.colour == b.colour;
+            return sameText (a.text, b.text) && a.colour == b.colour;
         }
     }
 
@@ -88,8 +98,8 @@ namespace velvara::ui
         for (size_t i = 0; i < list.size(); ++i)
         {
             const auto& text = list[i].text;
-            widths.push_back (i < measured.size() && measured[i].text == text ? measuredWidths[i]
-                                                                              : fontFor (holdsArrow (text)).getStringWidthFloat (text));
+            widths.push_back (i < measured.size() && sameText (measured[i].text, text) ? measuredWidths[i]
+                                                                                       : fontFor (holdsArrow (text)).getStringWidthFloat (text));
         }
 
         measured = list;
@@ -159,7 +169,7 @@ namespace velvara::ui
 
             auto& run = laidOut[i];
 
-            if (run.text != segment.text || run.area != area || run.height != fontHeight)
+            if (! sameText (run.text, segment.text) || run.area != area || run.height != fontHeight)
             {
                 run.text = segment.text;
                 run.area = area;

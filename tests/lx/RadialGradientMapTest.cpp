@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "lx/RadialGradientMap.h"
 #include "support/Pictures.h"
 
@@ -67,6 +69,49 @@ TEST (RadialGradientMap, FillsThePixelsTheRendererFills)
 
             EXPECT_EQ (quorveltest::difference (mapped, rendererFill (device, c.area, gradient)).pixels, 0) << f.from.toString();
         }
+    }
+}
+
+// Glows from four corners that overlap, filled together in one pass over the rows, against the
+// renderer filling them one after another: the order of blends in every pixel is kept.
+TEST (RadialGradientMap, FillsPreparedMapsTogetherAsOneAfterAnother)
+{
+    const juce::Rectangle<float> area { 4.0f, 4.0f, 112.0f, 92.0f };
+    const juce::Point<float> corners[] = { { 10.0f, 10.0f }, { 110.0f, 10.0f }, { 10.0f, 90.0f }, { 110.0f, 90.0f } };
+    const juce::Colour colours[] = { juce::Colour (0x5cb39ec8), juce::Colour (0x307ec8b3), juce::Colour (0xffe6a56e), juce::Colour (0x10c8c8c8) };
+
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        const auto device = juce::AffineTransform::scale (scale);
+        lx::RadialGradientMap maps[4];
+        std::vector<juce::ColourGradient> gradients;
+        auto expected = ground();
+
+        {
+            juce::Graphics g (expected);
+            g.addTransform (device);
+
+            for (size_t i = 0; i < 4; ++i)
+            {
+                gradients.emplace_back (colours[i], corners[i], colours[i].withAlpha ((juce::uint8) 0), corners[i].translated (86.0f, 0.0f), true);
+                g.setGradientFill (gradients.back());
+                g.fillRect (area);
+            }
+        }
+
+        auto together = ground();
+        std::vector<const lx::RadialGradientMap*> prepared;
+
+        for (size_t i = 0; i < 4; ++i)
+        {
+            EXPECT_FALSE (maps[i].prepare (together, device, area, gradients[i])) << "the first time is the renderer's";
+            ASSERT_TRUE (maps[i].prepare (together, device, area, gradients[i]));
+            prepared.push_back (&maps[i]);
+        }
+
+        lx::RadialGradientMap::fillPrepared (together, prepared.data(), prepared.size());
+        EXPECT_EQ (quorveltest::difference (together, expected).pixels, 0);
     }
 }
 
