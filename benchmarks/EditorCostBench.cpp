@@ -84,9 +84,12 @@ namespace
             juce::dispatchNextMessageOnSystemQueue (false);
     }
 
-    // The plain window a host puts the plug-in's window into.
+    // The plain window a host puts the plug-in's window into. Hosts' windows are opaque, as the
+    // plug-in's is: a see-through one has a deeper visual than its opaque child, and the X server
+    // then converts every pixel the plug-in puts, which no host pays.
     struct HostWindow : juce::Component
     {
+        HostWindow()                                { setOpaque (true); }
         void paint (juce::Graphics& g) override     { g.fillAll (juce::Colours::black); }
     };
 
