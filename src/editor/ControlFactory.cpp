@@ -32,7 +32,8 @@ velvara::ui::KnobBox* VelvaraEditor::makeKnob (const juce::String& parameterID, 
                                                const juce::Rectangle<int>& bounds, int layer, int envelope)
 {
     auto box = std::make_unique<velvara::ui::KnobBox> (processorRef.apvts, parameterID, label, size);
-    lx::vary::bind (box->dial, processorRef.varyModel, parameterID, {});
+    // Depths reach the host only in its saved state: every finished vary edit tells it so.
+    lx::vary::bind (box->dial, processorRef.varyModel, parameterID, [&p = processorRef] { p.varyDepthsEdited(); });
 
     box->setBounds (bounds);
     lx::setHelp (*box, label, {});

@@ -47,7 +47,7 @@ namespace velvara
         setParameterValue (tree, envParamId (envelope, "depth"), depth);
         setParameterValue (tree, envParamId (envelope, "time"),  timeSeconds);
         setParameterValue (tree, envParamId (envelope, "loop"),  loop ? 1.0f : 0.0f);
-        processor.setEnvelopeShape (envelope, envelopeShapePoints (shapePreset));
+        processor.storeEnvelopeShape (envelope, envelopeShapePoints (shapePreset));
     }
 
     //==============================================================================
@@ -61,7 +61,7 @@ namespace velvara
 
         void setPath (VelvaraProcessor& processor, int pathPreset)
         {
-            processor.setMorphPath (pathShapePoints (pathPreset));
+            processor.storeMorphPath (pathShapePoints (pathPreset));
         }
 
         void slowMirrorDrift (Tree& t, VelvaraProcessor& p)
@@ -276,10 +276,10 @@ void VelvaraProcessor::loadProgram (int index)
     }
 
     // The default shapes: the circle path, and envelope e gets envelope preset e.
-    setMorphPath (pathShapePoints (circle));
+    storeMorphPath (pathShapePoints (circle));
 
     for (int e = 0; e < numEnvelopes; ++e)
-        setEnvelopeShape (e, envelopeShapePoints (e));
+        storeEnvelopeShape (e, envelopeShapePoints (e));
 
     table[(size_t) index].apply (apvts, *this);
 

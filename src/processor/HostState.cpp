@@ -145,13 +145,20 @@ juce::ValueTree VelvaraProcessor::buildState()
 
 void VelvaraProcessor::applyState (const juce::ValueTree& tree)
 {
-    restoreState (tree, {});
+    // Its values reach the host only as a restart to reread them, which no host counts as an edit.
+    if (restoreState (tree, {}))
+        projectChanges.changed();
 }
 
-void VelvaraProcessor::restoreState (const juce::ValueTree& tree, std::optional<int> program)
+void VelvaraProcessor::varyDepthsEdited()
+{
+    projectChanges.changed();
+}
+
+bool VelvaraProcessor::restoreState (const juce::ValueTree& tree, std::optional<int> program)
 {
     if (! tree.isValid() || ! tree.hasType (apvts.state.getType()))
-        return;
+        return false;
 
     auto copy = tree.createCopy();
     copy.removeProperty (programProperty, nullptr);
@@ -228,10 +235,10 @@ void VelvaraProcessor::restoreState (const juce::ValueTree& tree, std::optional<
 
     if (shapes.isValid())
     {
-        setMorphPath (velvara::parsePointList (shapes.getProperty (pathProperty).toString()));
+        storeMorphPath (velvara::parsePointList (shapes.getProperty (pathProperty).toString()));
 
         for (int e = 0; e < velvara::numEnvelopes; ++e)
-            setEnvelopeShape (e, velvara::parsePointList (shapes.getProperty (envelopeKey (e)).toString()));
+            storeEnvelopeShape (e, velvara::parsePointList (shapes.getProperty (envelopeKey (e)).toString()));
     }
 
     for (int layer = 0; layer < velvara::numLayers; ++layer)
@@ -257,6 +264,7 @@ void VelvaraProcessor::restoreState (const juce::ValueTree& tree, std::optional<
     currentProgram = madeProgram;
 
     ++stateGeneration;
+    return true;
 }
 
 VelvaraProcessor::IncomingSample VelvaraProcessor::readIncomingSample (int layer, const juce::String& path)

@@ -9,12 +9,17 @@ bool VelvaraProcessor::loadSample (int layer, const juce::File& file)
         return false;
 
     publishSample (layer, std::move (record));
+    projectChanges.changed();
     return true;
 }
 
 void VelvaraProcessor::clearSample (int layer)
 {
+    const bool held = samples[(size_t) layer].load() != nullptr;
     publishSample (layer, {});
+
+    if (held)
+        projectChanges.changed();
 }
 
 std::shared_ptr<const velvara::SampleData> VelvaraProcessor::decodeSample (const juce::File& file)

@@ -23,6 +23,19 @@ namespace
         shape.count = shape.validCount();
         return shape;
     }
+
+    // Point for point, exactly: only a shape that stays what it was is no change.
+    bool samePoints (const velvara::Shape& a, const velvara::Shape& b) noexcept
+    {
+        if (a.validCount() != b.validCount())
+            return false;
+
+        for (int i = 0; i < a.validCount(); ++i)
+            if (a.points[(size_t) i].x != b.points[(size_t) i].x || a.points[(size_t) i].y != b.points[(size_t) i].y)
+                return false;
+
+        return true;
+    }
 }
 
 velvara::Shape VelvaraProcessor::getMorphPath()
@@ -33,15 +46,13 @@ velvara::Shape VelvaraProcessor::getMorphPath()
 
 void VelvaraProcessor::setMorphPath (const velvara::Shape& shape)
 {
-    const auto stored = withValidCount (shape);
+    if (storeShape (morphPath, shape))
+        projectChanges.changed();
+}
 
-    {
-        const ScopedShapeLock lock (shapeLock);
-        morphPath = stored;
-    }
-
-    // Only after the release: a reader that sees the new version and gets the lock sees the new shape.
-    ++shapeVersion;
+void VelvaraProcessor::storeMorphPath (const velvara::Shape& shape)
+{
+    storeShape (morphPath, shape);
 }
 
 velvara::Shape VelvaraProcessor::getEnvelopeShape (int index)
@@ -55,15 +66,28 @@ velvara::Shape VelvaraProcessor::getEnvelopeShape (int index)
 
 void VelvaraProcessor::setEnvelopeShape (int index, const velvara::Shape& shape)
 {
-    if (! isEnvelopeIndex (index))
-        return;
+    if (isEnvelopeIndex (index) && storeShape (envelopeShapes[(size_t) index], shape))
+        projectChanges.changed();
+}
 
+void VelvaraProcessor::storeEnvelopeShape (int index, const velvara::Shape& shape)
+{
+    if (isEnvelopeIndex (index))
+        storeShape (envelopeShapes[(size_t) index], shape);
+}
+
+bool VelvaraProcessor::storeShape (velvara::Shape& target, const velvara::Shape& shape)
+{
     const auto stored = withValidCount (shape);
+    bool changed = false;
 
     {
         const ScopedShapeLock lock (shapeLock);
-        envelopeShapes[(size_t) index] = stored;
+        changed = ! samePoints (target, stored);
+        target = stored;
     }
 
+    // Only after the release: a reader that sees the new version and gets the lock sees the new shape.
     ++shapeVersion;
+    return changed;
 }

@@ -18,6 +18,7 @@
 #include "lx/VaryModel.h"
 #include "processor/ParameterIds.h"
 #include "processor/ProgramRequest.h"
+#include "processor/ProjectChangeNotice.h"
 #include "processor/RetiredSamples.h"
 
 namespace velvara { struct SnapshotBuffer; }
@@ -58,17 +59,27 @@ public:
     // The value cell of a parameter ID, or null when no parameter has that ID.
     ValueCell valueCell (const juce::String& parameterID);
 
-    // Shape store (message thread).
+    // Shape store (message thread). Setting a shape is the user's edit (the editor's, the
+    // randomiser's): one that changes the shape tells the host its project changed. Storing one is
+    // quiet, for what the host itself makes happen (a state it restores, a program it chooses).
     velvara::Shape getMorphPath();
     void setMorphPath (const velvara::Shape& shape);
+    void storeMorphPath (const velvara::Shape& shape);
     velvara::Shape getEnvelopeShape (int index);
     void setEnvelopeShape (int index, const velvara::Shape& shape);
+    void storeEnvelopeShape (int index, const velvara::Shape& shape);
 
-    // Host state and preset trees.
+    // Host state and preset trees. Applying a tree is the editor's preset load, which tells the
+    // host its project changed; a host's own restore (setStateInformation) does not.
     juce::ValueTree buildState();
     void applyState (const juce::ValueTree& tree);
 
-    // Sample slots (message thread).
+    // The editor's vary sliders call this when an edit of a depth ends: depths reach the host
+    // only in its saved state, so it is told that its project changed.
+    void varyDepthsEdited();
+
+    // Sample slots (message thread). A load or a clear that changes a slot tells the host its
+    // project changed (the state restore fills the slots itself, quietly).
     bool loadSample (int layer, const juce::File& file);
     void clearSample (int layer);
     // Frees replaced sample records that nothing holds any more (a timer does it too, soon after
@@ -181,7 +192,11 @@ private:
     IncomingSample readIncomingSample (int layer, const juce::String& path);
 
     // applyState, and for a host's block also the program it names (made current, not loaded).
-    void restoreState (const juce::ValueTree& tree, std::optional<int> program);
+    // Whether the tree was taken.
+    bool restoreState (const juce::ValueTree& tree, std::optional<int> program);
+
+    // Stores a shape; whether it differs from the one it replaced.
+    bool storeShape (velvara::Shape& target, const velvara::Shape& shape);
 
     // Whole-state operations (save, restore, program, randomise) come from the host's threads and
     // the editor at once; one at a time, so that a save never catches half of a restore or a
@@ -211,6 +226,12 @@ private:
     std::array<std::array<float, velvara::numLayerCells>, velvara::numLayers> layerCellDefaults {};
     std::array<float, velvara::numGlobalCells> globalCellDefaults {};
     std::array<float, velvara::numEnvelopeFields> envelopeCellDefaults {}; // alike for every envelope
+
+    // Changes the host saves but hears of through no parameter. Goes before the rest is taken down.
+    velvara::ProjectChangeNotice projectChanges { [this]
+    {
+        updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+    } };
 
     // Last, so that it goes first: no waiting program is made while the rest is taken down.
     velvara::ProgramRequest programRequest { [this] { makeRequestedProgram(); } };
