@@ -119,6 +119,11 @@ namespace quorveltest::strict
         calls.guardedThread = std::thread::id();
     }
 
+    bool Calls::isGuardedThread() const
+    {
+        return guardedThread.load() == std::this_thread::get_id();
+    }
+
     void Calls::callback (const std::string& what)
     {
         if (guardedThread.load() != std::this_thread::get_id())
@@ -1049,8 +1054,42 @@ namespace quorveltest::strict
         return kResultOk;
     }
 
+    // Hosts mark their project modified on it (Ardour 7.3: the session's "*" and the question on quit).
+    tresult PLUGIN_API Instance::setDirty (TBool state)
+    {
+        const bool inside = host.calls.isGuardedThread();
+        host.calls.callback ("setDirty");
+
+        const std::scoped_lock lock (dirtyLock);
+
+        if (! state)
+        {
+            ++dirty.cleared;
+            return kResultOk;
+        }
+
+        ++dirty.count;
+        dirty.offUiThread += host.ui.isCurrent() ? 0 : 1;
+        dirty.onAudioThread += host.isAudioThread() ? 1 : 0;
+        dirty.insideHostCall += inside ? 1 : 0;
+        return kResultOk;
+    }
+
+    Instance::DirtyNotices Instance::dirtyNotices() const
+    {
+        const std::scoped_lock lock (dirtyLock);
+        return dirty;
+    }
+
     tresult PLUGIN_API Instance::queryInterface (const TUID asked, void** obj)
     {
+        if (FUnknownPrivate::iidEqual (asked, Vst::IComponentHandler2::iid))
+        {
+            addRef();
+            *obj = static_cast<Vst::IComponentHandler2*> (this);
+            return kResultOk;
+        }
+
         return answer<Vst::IComponentHandler> (this, asked, obj);
     }
 

@@ -89,6 +89,8 @@ namespace quorveltest::strict
 
         // A component-handler callback arrived on this thread: recorded if made from inside a guarded call.
         void callback (const std::string& what);
+        // Whether this thread is inside a guarded call now.
+        bool isGuardedThread() const;
 
         // Named in the watchdog's report: what the case was doing.
         void setContext (const std::string&);
@@ -250,7 +252,8 @@ namespace quorveltest::strict
     //==============================================================================
     // One instance of the plug-in: component, controller and processor, the host's own view of
     // every parameter, and at most one editor.
-    class Instance : public Vst::IComponentHandler
+    class Instance : public Vst::IComponentHandler,
+                     public Vst::IComponentHandler2
     {
     public:
         Instance (StrictHost&, int sampleRate, int blockSize);
@@ -281,6 +284,15 @@ namespace quorveltest::strict
         int valueRestarts() const noexcept   { return restarts.load(); }
         int edits() const noexcept           { return performEdits.load(); }
 
+        // The plug-in's word that the project changed (setDirty (true)): how often, and how often
+        // away from the UI thread, on the audio thread, or from inside one of the host's own calls.
+        struct DirtyNotices
+        {
+            int count = 0, offUiThread = 0, onAudioThread = 0, insideHostCall = 0, cleared = 0;
+        };
+
+        DirtyNotices dirtyNotices() const;
+
         // Audio thread: one block, with the MIDI notes and parameter changes given plus whatever
         // the host queued for the processor.
         struct Note { int16 pitch; bool on; };
@@ -303,6 +315,13 @@ namespace quorveltest::strict
         tresult PLUGIN_API performEdit (Vst::ParamID, Vst::ParamValue) override;
         tresult PLUGIN_API endEdit (Vst::ParamID) override;
         tresult PLUGIN_API restartComponent (int32 flags) override;
+
+        // IComponentHandler2
+        tresult PLUGIN_API setDirty (TBool state) override;
+        tresult PLUGIN_API requestOpenEditor (FIDString) override   { return kNotImplemented; }
+        tresult PLUGIN_API startGroupEdit() override                { return kNotImplemented; }
+        tresult PLUGIN_API finishGroupEdit() override               { return kNotImplemented; }
+
         tresult PLUGIN_API queryInterface (const TUID, void**) override;
         uint32 PLUGIN_API addRef() override    { return ++refs; }
         uint32 PLUGIN_API release() override   { return --refs; }
@@ -333,6 +352,9 @@ namespace quorveltest::strict
 
         std::map<Vst::ParamID, double> view;             // UI thread
         std::atomic<int> restarts { 0 }, performEdits { 0 };
+
+        mutable std::mutex dirtyLock;
+        DirtyNotices dirty;
 
         std::mutex pendingLock;                          // host-side queue for the processor
         std::vector<std::pair<Vst::ParamID, double>> pending;

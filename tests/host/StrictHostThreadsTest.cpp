@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <X11/extensions/XTest.h>
 
 #include "host/StrictHost.h"
@@ -199,6 +200,37 @@ namespace
         step ([] (Display* d) { XTestFakeButtonEvent (d, 1, True, CurrentTime); });
         step ([] (Display* d) { XTestFakeButtonEvent (d, 1, False, CurrentTime); });
     }
+
+    // A left-button drag in steps of a mouse's pace, Alt held throughout when asked.
+    void dragOnScreen (StrictHost& host, int x0, int y0, int x1, int y1, bool alt)
+    {
+        const auto step = [&host] (auto&& fake, int pauseMs)
+        {
+            host.ui.call ([&] { auto* d = xOf (host); fake (d); XSync (d, False); });
+            std::this_thread::sleep_for (std::chrono::milliseconds (pauseMs));
+        };
+        const auto altKey = [&host] { return XKeysymToKeycode (xOf (host), XK_Alt_L); };
+        constexpr int steps = 30;
+
+        step ([x0, y0] (Display* d) { XTestFakeMotionEvent (d, -1, x0, y0, CurrentTime); }, 30);
+
+        if (alt)
+            step ([&] (Display* d) { XTestFakeKeyEvent (d, altKey(), True, CurrentTime); }, 30);
+
+        step ([] (Display* d) { XTestFakeButtonEvent (d, 1, True, CurrentTime); }, 30);
+
+        for (int i = 1; i <= steps; ++i)
+            step ([&] (Display* d) { XTestFakeMotionEvent (d, -1, x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, CurrentTime); }, 15);
+
+        step ([] (Display* d) { XTestFakeButtonEvent (d, 1, False, CurrentTime); }, 30);
+
+        if (alt)
+            step ([&] (Display* d) { XTestFakeKeyEvent (d, altKey(), False, CurrentTime); }, 30);
+    }
+
+    // Long enough for the plug-in's burst of notices to have ended (it ends half a second after
+    // the last change).
+    constexpr int afterBurstMs = 1000;
 }
 
 //==============================================================================
@@ -495,4 +527,93 @@ int main (int argc, char** argv)
     quorveltest::setUpXlibAsAHost();
     ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+//==============================================================================
+// What the user changes in the editor that the host saves but gets no parameter for (the morph
+// path, an envelope, a vary depth), made through the X server: the host hears that its project
+// changed (setDirty), on its UI thread, never from inside a call of its own, and a drag costs it
+// two notices at most.
+TEST_F (StrictHostThreads, ChangesMadeInTheEditorMarkTheProjectModified)
+{
+    if (! haveDisplay())
+        GTEST_SKIP() << "the editor needs a display (xvfb-run -a)";
+
+    auto& instance = load();
+    auto& loop = runLoop();
+    ASSERT_TRUE (onUi ([&] { return instance.openEditor (loop, 0, 0); }));
+    ASSERT_TRUE (waitFor ([&] { return onUi ([&] { return instance.coloursShown(); }) > 4; }, 5000))
+        << "the editor never painted";
+    host->settle (afterBurstMs);
+    ASSERT_EQ (instance.dirtyNotices().count, 0) << "an editor opening is no change";
+
+    // On the design (1248 wide): a point added to the middle of the morph pad and dragged; one
+    // added to envelope 1's graph and dragged; the path rate knob's vary depth, Alt held.
+    const struct { const char* what; int x0, y0, x1, y1; bool alt; } gestures[] = {
+        { "the morph path", 173, 267, 215, 300, false },
+        { "envelope 1", 1052, 162, 1060, 190, false },
+        { "a vary depth", 271, 599, 271, 560, true }
+    };
+
+    for (const auto& g : gestures)
+    {
+        SCOPED_TRACE (g.what);
+        during (g.what);
+        const auto before = instance.dirtyNotices();
+        const auto stateBefore = stateOf (instance);
+
+        dragOnScreen (*host, g.x0, g.y0, g.x1, g.y1, g.alt);
+
+        ASSERT_TRUE (waitFor ([&] { return instance.dirtyNotices().count > before.count; }, 3000))
+            << "the host never heard that its project changed";
+        host->settle (afterBurstMs);
+        const auto after = instance.dirtyNotices();
+        EXPECT_LE (after.count - before.count, 2);
+        EXPECT_EQ (after.offUiThread, 0);
+        EXPECT_EQ (after.onAudioThread, 0);
+        EXPECT_EQ (after.insideHostCall, 0);
+        EXPECT_EQ (after.cleared, 0);
+        EXPECT_TRUE (stateOf (instance) != stateBefore) << "the gesture changed nothing the host saves";
+    }
+}
+
+// What the host makes happen itself is no change: a program it chooses through its program
+// parameter and a state it restores leave its project unmodified, with the editor open or not.
+TEST_F (StrictHostThreads, TheHostsOwnProgramAndRestoreAreNoChange)
+{
+    for (const bool withEditor : { false, true })
+    {
+        SCOPED_TRACE (withEditor ? "editor open" : "editor closed");
+        during (withEditor ? "editor open" : "editor closed");
+
+        if (withEditor && ! haveDisplay())
+            GTEST_SKIP() << "the editor needs a display (xvfb-run -a)";
+
+        auto* opened = loadWith (withEditor);
+        ASSERT_NE (opened, nullptr) << "the editor did not open";
+        auto& instance = *opened;
+        host->settle (200);
+
+        // A project's state unlike this one's: another program's shapes and values.
+        auto& other = load();
+        const int restarts = other.valueRestarts(), edits = other.edits();
+        onUi ([&] { other.selectProgram (5); });
+        ASSERT_TRUE (heardOfChange (other, restarts, edits));
+        const auto project = stateOf (other);
+
+        for (const int program : { 3, 7 })
+        {
+            const int r = instance.valueRestarts(), e = instance.edits();
+            onUi ([&] { instance.selectProgram (program); });
+            ASSERT_TRUE (heardOfChange (instance, r, e)) << "program " << program << " was not made";
+        }
+
+        onUi ([&] { instance.setState (project); });
+        host->settle (afterBurstMs);
+
+        EXPECT_EQ (instance.dirtyNotices().count, 0);
+        EXPECT_EQ (other.dirtyNotices().count, 0);
+        instances.clear();
+        loops.clear();
+    }
 }
