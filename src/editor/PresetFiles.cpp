@@ -69,7 +69,7 @@ void VelvaraEditor::onPresetChosen()
 
     if (id >= 1 && id <= processorRef.getNumPrograms())
     {
-        processorRef.setCurrentProgram (id - 1);
+        processorRef.chooseProgram (id - 1);
         return;
     }
 
@@ -152,7 +152,7 @@ void VelvaraEditor::stepPreset (int step)
     if (presetBox.getSelectedId() == id)
     {
         if (current != id - 1)
-            processorRef.setCurrentProgram (id - 1);
+            processorRef.chooseProgram (id - 1);
 
         return;
     }

@@ -143,6 +143,15 @@ void VelvaraProcessor::makeRequestedProgram()
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
 }
 
+void VelvaraProcessor::chooseProgram (int index)
+{
+    if (index < 0 || index >= getNumPrograms())
+        return;
+
+    setCurrentProgram (index);
+    projectChanges.changed();
+}
+
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

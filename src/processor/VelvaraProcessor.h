@@ -94,6 +94,10 @@ public:
     // vary depths cleared, the program loaded, and the host told. Runs by itself soon after the
     // choice; a caller that needs the program now may call it.
     void makeRequestedProgram();
+    // The editor's choice of a program: made as a host's choice is, and the host is told that its
+    // project changed, as the program clears the vary depths and replaces the shapes, which no
+    // parameter carries (a program the host chooses is its own doing, and no change).
+    void chooseProgram (int index);
     void randomise (const RandomScopes& scopes);
 
     //==============================================================================

@@ -185,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P (Kinds, EditorChanges, ::testing::Values (
                        ASSERT_TRUE (other.buildState().createXml()->writeTo (file));
                        EXPECT_TRUE (d.editor->loadPresetFile (file));
                    } },
+    EditorAction { "a program chosen in the preset box", {}, [] (Desk& d) { d.editor->presetBox.setSelectedId (4, juce::sendNotificationSync); } },
+    EditorAction { "a program stepped to", {}, [] (Desk& d) { d.editor->stepPreset (1); } },
     EditorAction { "the morph section randomised", {}, [] (Desk& d) { d.editor->randomiseSection (RandomScopes { .morph = true }); } },
     EditorAction { "the envelopes randomised", {}, [] (Desk& d) { d.editor->randomiseSection (RandomScopes { .envelopes = true }); } }),
     caseName);

@@ -202,6 +202,7 @@ INSTANTIATE_TEST_SUITE_P (Kinds, UserChanges, ::testing::Values (
                     b.processor.varyModel.depth[2] = 0.3f;
                     b.processor.varyDepthsEdited();
                 } },
+    Operation { "a program chosen in the editor", {}, [] (Bench& b) { b.processor.chooseProgram (3); } },
     Operation { "the morph path randomised", {}, [] (Bench& b) { b.processor.randomise (RandomScopes { .morph = true }); } },
     Operation { "the envelopes randomised", {}, [] (Bench& b) { b.processor.randomise (RandomScopes { .envelopes = true }); } },
     Operation { "everything randomised", {}, [] (Bench& b)
