@@ -11,9 +11,9 @@
 #include "editor/EditorSize.h"
 #include "editor/PlayingProcessor.h"
 #include "editor/VelvaraEditor.h"
-#include "lx/ImageCache.h"
-#include "lx/KnobRenderer.h"
-#include "lx/SoftwareContext.h"
+#include "lx/pixels/ImageCache.h"
+#include "lx/look/KnobRenderer.h"
+#include "lx/pixels/SoftwareContext.h"
 #include "processor/VelvaraProcessor.h"
 
 // JUCE's own loop is compiled out of the plug-in's shared code; a host's loop is this call.

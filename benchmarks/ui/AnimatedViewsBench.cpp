@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "engine/Shape.h"
-#include "lx/PropertyKeys.h"
+#include "lx/look/PropertyKeys.h"
 #include "processor/VelvaraProcessor.h"
 #include "support/FrameLoop.h"
 #include "ui/EnvGraph.h"

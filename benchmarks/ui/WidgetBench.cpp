@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-#include "lx/VaryBinding.h"
+#include "lx/controls/VaryBinding.h"
 #include "processor/VelvaraProcessor.h"
 #include "ui/KnobBox.h"
 #include "ui/Readout.h"

@@ -1,4 +1,4 @@
-#include "lx/VaryModel.h"
+#include "engine/VaryModel.h"
 
 #include <cmath>
 

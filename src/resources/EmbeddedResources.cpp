@@ -1,5 +1,5 @@
-#include "lx/EmbeddedResources.h"
-#include "lx/FontData.h"
+#include "resources/EmbeddedResources.h"
+#include "resources/FontData.h"
 
 #include <QuorvelAssets.h>
 

@@ -1,4 +1,4 @@
-#include "lx/FontData.h"
+#include "resources/FontData.h"
 
 #if JUCE_LINUX || JUCE_BSD
  #include <ft2build.h>

@@ -1,5 +1,5 @@
 #include "editor/HeaderFixture.h"
-#include "lx/LayoutLookAndFeel.h"
+#include "lx/look/LayoutLookAndFeel.h"
 #include "support/GlyphRecorder.h"
 #include "support/Pictures.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "lx/VaryModel.h"
+#include "engine/VaryModel.h"
 #include "processor/VelvaraProcessor.h"
 #include "support/ChooseProgram.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "lx/EmbeddedResources.h"
-#include "lx/FontData.h"
+#include "resources/EmbeddedResources.h"
+#include "resources/FontData.h"
 
 namespace
 {

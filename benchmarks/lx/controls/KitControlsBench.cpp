@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include "lx/HelpBar.h"
-#include "lx/IconButton.h"
-#include "lx/SourceBar.h"
+#include "lx/controls/HelpBar.h"
+#include "lx/controls/IconButton.h"
+#include "lx/controls/SourceBar.h"
 #include "support/Pictures.h"
 
 // One help-bar poll over a still mouse: the walk up from a slider four levels deep, its value text

@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
-#include "lx/KnobRenderer.h"
-#include "lx/EmbeddedResources.h"
-#include "lx/LayoutLookAndFeel.h"
+#include "lx/look/KnobRenderer.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/look/LayoutLookAndFeel.h"
 
 // One knob repaint with every ring showing (value arc and glow, vary ring, modulation), as the
 // editor redraws a modulated knob on every refresh. Arguments: knob size, display scale.

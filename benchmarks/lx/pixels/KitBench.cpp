@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
-#include "lx/EmbeddedResources.h"
-#include "lx/FontData.h"
-#include "lx/ImageCache.h"
-#include "lx/Theme.h"
+#include "resources/EmbeddedResources.h"
+#include "resources/FontData.h"
+#include "lx/pixels/ImageCache.h"
+#include "lx/look/Theme.h"
 
 // A cache miss for the backdrop at a window size (the source stays decoded): what a live resize
 // costs per new size. Arguments: width, height in physical pixels.

@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 #include <optional>
 
-#include "lx/EmbeddedResources.h"
-#include "lx/FontFallback.h"
-#include "lx/Fonts.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/text/FontFallback.h"
+#include "lx/text/Fonts.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "lx/ChoiceButtons.h"
+#include "lx/controls/ChoiceButtons.h"
 
-#include "lx/LayoutHelpers.h"
-#include "lx/PropertyKeys.h"
+#include "lx/controls/LayoutHelpers.h"
+#include "lx/look/PropertyKeys.h"
 
 namespace lx
 {

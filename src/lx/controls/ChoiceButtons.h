@@ -7,7 +7,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "lx/ParameterView.h"
+#include "lx/controls/ParameterView.h"
 
 namespace lx
 {

@@ -1,5 +1,5 @@
-#include "lx/ComboBox.h"
-#include "lx/OwnedMenus.h"
+#include "lx/controls/ComboBox.h"
+#include "lx/controls/OwnedMenus.h"
 
 namespace lx
 {

@@ -1,4 +1,4 @@
-#include "lx/Glossary.h"
+#include "lx/controls/Glossary.h"
 
 namespace lx
 {

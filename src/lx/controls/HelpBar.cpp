@@ -1,13 +1,13 @@
-#include "lx/HelpBar.h"
+#include "lx/controls/HelpBar.h"
 
-#include "lx/EmbeddedResources.h"
-#include "lx/FontFallback.h"
-#include "lx/Fonts.h"
-#include "lx/Glossary.h"
-#include "lx/KitColours.h"
-#include "lx/PropertyKeys.h"
-#include "lx/TitleCase.h"
-#include "lx/VisualOrder.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/text/FontFallback.h"
+#include "lx/text/Fonts.h"
+#include "lx/controls/Glossary.h"
+#include "lx/look/KitColours.h"
+#include "lx/look/PropertyKeys.h"
+#include "lx/text/TitleCase.h"
+#include "lx/text/VisualOrder.h"
 
 namespace lx
 {

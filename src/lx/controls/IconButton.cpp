@@ -1,7 +1,7 @@
-#include "lx/IconButton.h"
+#include "lx/controls/IconButton.h"
 
-#include "lx/KitColours.h"
-#include "lx/PropertyKeys.h"
+#include "lx/look/KitColours.h"
+#include "lx/look/PropertyKeys.h"
 
 namespace lx
 {

@@ -1,9 +1,9 @@
-#include "lx/LayoutHelpers.h"
+#include "lx/controls/LayoutHelpers.h"
 
-#include "lx/EmbeddedResources.h"
-#include "lx/FontFallback.h"
-#include "lx/Fonts.h"
-#include "lx/PropertyKeys.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/text/FontFallback.h"
+#include "lx/text/Fonts.h"
+#include "lx/look/PropertyKeys.h"
 
 namespace lx::layout
 {

@@ -1,4 +1,4 @@
-#include "lx/OwnedMenus.h"
+#include "lx/controls/OwnedMenus.h"
 
 namespace lx::menus
 {

@@ -1,4 +1,4 @@
-#include "lx/SelectionBar.h"
+#include "lx/controls/SelectionBar.h"
 
 namespace lx
 {

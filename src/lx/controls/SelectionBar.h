@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lx/ChoiceButtons.h"
+#include "lx/controls/ChoiceButtons.h"
 
 namespace lx
 {

@@ -1,17 +1,17 @@
-#include "lx/SourceBar.h"
+#include "lx/controls/SourceBar.h"
 
 #include <cmath>
 
-#include "lx/ChoiceButtons.h"
-#include "lx/ComboBox.h"
-#include "lx/EmbeddedResources.h"
-#include "lx/Fonts.h"
-#include "lx/HelpBar.h"
-#include "lx/IconButton.h"
-#include "lx/KitColours.h"
-#include "lx/Painters.h"
-#include "lx/Palette.h"
-#include "lx/PropertyKeys.h"
+#include "lx/controls/ChoiceButtons.h"
+#include "lx/controls/ComboBox.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/text/Fonts.h"
+#include "lx/controls/HelpBar.h"
+#include "lx/controls/IconButton.h"
+#include "lx/look/KitColours.h"
+#include "lx/look/Painters.h"
+#include "lx/look/Palette.h"
+#include "lx/look/PropertyKeys.h"
 
 namespace lx
 {

@@ -1,4 +1,4 @@
-#include "lx/VaryBinding.h"
+#include "lx/controls/VaryBinding.h"
 
 #include <cmath>
 

@@ -3,8 +3,8 @@
 #include <functional>
 #include <type_traits>
 
-#include "lx/VaryModel.h"
-#include "lx/VarySlider.h"
+#include "engine/VaryModel.h"
+#include "lx/controls/VarySlider.h"
 
 namespace lx::vary
 {

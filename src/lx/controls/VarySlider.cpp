@@ -1,6 +1,6 @@
-#include "lx/VarySlider.h"
+#include "lx/controls/VarySlider.h"
 
-#include "lx/PropertyKeys.h"
+#include "lx/look/PropertyKeys.h"
 
 namespace lx
 {

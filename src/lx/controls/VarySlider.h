@@ -5,7 +5,7 @@
 #include <optional>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "lx/VaryTicker.h"
+#include "lx/controls/VaryTicker.h"
 
 namespace lx
 {

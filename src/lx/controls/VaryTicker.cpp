@@ -1,8 +1,8 @@
-#include "lx/VaryTicker.h"
+#include "lx/controls/VaryTicker.h"
 
 #include <algorithm>
 
-#include "lx/VarySlider.h"
+#include "lx/controls/VarySlider.h"
 
 namespace lx
 {

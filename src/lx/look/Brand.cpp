@@ -1,7 +1,7 @@
-#include "lx/Brand.h"
-#include "lx/Fonts.h"
-#include "lx/KitColours.h"
-#include "lx/Painters.h"
+#include "lx/look/Brand.h"
+#include "lx/text/Fonts.h"
+#include "lx/look/KitColours.h"
+#include "lx/look/Painters.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "lx/CachedLayer.h"
+#include "lx/look/CachedLayer.h"
 
 #include <cmath>
 #include <cstring>
-#include "lx/Painters.h"
+#include "lx/look/Painters.h"
 
 namespace lx
 {

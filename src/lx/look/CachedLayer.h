@@ -3,7 +3,7 @@
 #include <functional>
 #include <optional>
 #include <juce_graphics/juce_graphics.h>
-#include "lx/SoftwareContext.h"
+#include "lx/pixels/SoftwareContext.h"
 
 namespace lx
 {

@@ -1,10 +1,10 @@
-#include "lx/KnobRenderer.h"
+#include "lx/look/KnobRenderer.h"
 #include <cmath>
 #include <map>
 #include <tuple>
-#include "lx/EmbeddedResources.h"
-#include "lx/PropertyKeys.h"
-#include "lx/Theme.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/look/PropertyKeys.h"
+#include "lx/look/Theme.h"
 
 namespace lx
 {

@@ -2,7 +2,7 @@
 
 #include <optional>
 #include <juce_gui_basics/juce_gui_basics.h>
-#include "lx/KitColours.h"
+#include "lx/look/KitColours.h"
 
 namespace lx
 {

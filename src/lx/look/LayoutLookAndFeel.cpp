@@ -1,9 +1,9 @@
-#include "lx/LayoutLookAndFeel.h"
-#include "lx/EmbeddedResources.h"
-#include "lx/FontFallback.h"
-#include "lx/Fonts.h"
-#include "lx/KitColours.h"
-#include "lx/PropertyKeys.h"
+#include "lx/look/LayoutLookAndFeel.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/text/FontFallback.h"
+#include "lx/text/Fonts.h"
+#include "lx/look/KitColours.h"
+#include "lx/look/PropertyKeys.h"
 
 namespace lx::layout
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lx/LookAndFeel.h"
+#include "lx/look/LookAndFeel.h"
 
 namespace lx::layout
 {

@@ -1,12 +1,12 @@
-#include "lx/LookAndFeel.h"
-#include "lx/EmbeddedResources.h"
-#include "lx/FontFallback.h"
-#include "lx/KitColours.h"
-#include "lx/Fonts.h"
-#include "lx/KnobRenderer.h"
-#include "lx/PropertyKeys.h"
-#include "lx/Theme.h"
-#include "lx/VisualOrder.h"
+#include "lx/look/LookAndFeel.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/text/FontFallback.h"
+#include "lx/look/KitColours.h"
+#include "lx/text/Fonts.h"
+#include "lx/look/KnobRenderer.h"
+#include "lx/look/PropertyKeys.h"
+#include "lx/look/Theme.h"
+#include "lx/text/VisualOrder.h"
 
 namespace lx
 {

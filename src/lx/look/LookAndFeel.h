@@ -1,7 +1,7 @@
 #pragma once
 
 #include <juce_gui_basics/juce_gui_basics.h>
-#include "lx/Palette.h"
+#include "lx/look/Palette.h"
 
 namespace lx
 {

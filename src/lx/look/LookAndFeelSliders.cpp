@@ -1,10 +1,10 @@
-#include "lx/EmbeddedResources.h"
-#include "lx/Fonts.h"
-#include "lx/KitColours.h"
-#include "lx/KnobRenderer.h"
-#include "lx/LookAndFeel.h"
-#include "lx/PropertyKeys.h"
-#include "lx/Theme.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/text/Fonts.h"
+#include "lx/look/KitColours.h"
+#include "lx/look/KnobRenderer.h"
+#include "lx/look/LookAndFeel.h"
+#include "lx/look/PropertyKeys.h"
+#include "lx/look/Theme.h"
 
 namespace lx
 {

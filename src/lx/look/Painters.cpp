@@ -1,10 +1,10 @@
-#include "lx/Painters.h"
-#include "lx/EmbeddedResources.h"
-#include "lx/FontFallback.h"
-#include "lx/Fonts.h"
-#include "lx/KitColours.h"
-#include "lx/SoftwareContext.h"
-#include "lx/VisualOrder.h"
+#include "lx/look/Painters.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/text/FontFallback.h"
+#include "lx/text/Fonts.h"
+#include "lx/look/KitColours.h"
+#include "lx/pixels/SoftwareContext.h"
+#include "lx/text/VisualOrder.h"
 
 #include <array>
 #include <cmath>

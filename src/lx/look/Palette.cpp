@@ -1,5 +1,5 @@
-#include "lx/Palette.h"
-#include "lx/KitColours.h"
+#include "lx/look/Palette.h"
+#include "lx/look/KitColours.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "lx/PropertyKeys.h"
+#include "lx/look/PropertyKeys.h"
 
 namespace lx
 {

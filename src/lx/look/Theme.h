@@ -2,9 +2,9 @@
 
 // The kit's theme: palette and layer colours, font helpers, pixel helpers and painters, the brand
 // mark and wordmark, and the title-case rule for captions.
-#include "lx/Palette.h"
-#include "lx/KitColours.h"
-#include "lx/Fonts.h"
-#include "lx/Painters.h"
-#include "lx/Brand.h"
-#include "lx/TitleCase.h"
+#include "lx/look/Palette.h"
+#include "lx/look/KitColours.h"
+#include "lx/text/Fonts.h"
+#include "lx/look/Painters.h"
+#include "lx/look/Brand.h"
+#include "lx/text/TitleCase.h"

@@ -1,6 +1,6 @@
-#include "lx/ComponentPicture.h"
-#include "lx/SoftwareContext.h"
-#include "lx/LargeImage.h"
+#include "lx/pixels/ComponentPicture.h"
+#include "lx/pixels/SoftwareContext.h"
+#include "lx/pixels/LargeImage.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
-#include "lx/ImageCache.h"
-#include "lx/EmbeddedResources.h"
-#include "lx/LargeImage.h"
-#include "lx/ShadedFit.h"
+#include "lx/pixels/ImageCache.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/pixels/LargeImage.h"
+#include "lx/pixels/ShadedFit.h"
 
 #include <cmath>
 #include <list>

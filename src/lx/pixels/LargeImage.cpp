@@ -1,4 +1,4 @@
-#include "lx/LargeImage.h"
+#include "lx/pixels/LargeImage.h"
 #include "platform/LargeBlock.h"
 
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "lx/PixelRows.h"
+#include "lx/pixels/PixelRows.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
-#include "lx/RadialGradientMap.h"
+#include "lx/pixels/RadialGradientMap.h"
 
 #include <cmath>
 
-#include "lx/PixelRows.h"
+#include "lx/pixels/PixelRows.h"
 
 namespace lx
 {

@@ -1,6 +1,6 @@
-#include "lx/ShadedFit.h"
-#include "lx/LargeImage.h"
-#include "lx/SoftwareContext.h"
+#include "lx/pixels/ShadedFit.h"
+#include "lx/pixels/LargeImage.h"
+#include "lx/pixels/SoftwareContext.h"
 
 #include <array>
 #include <vector>

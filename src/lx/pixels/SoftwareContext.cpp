@@ -1,8 +1,8 @@
-#include "lx/SoftwareContext.h"
+#include "lx/pixels/SoftwareContext.h"
 
 #include <cmath>
 
-#include "lx/PixelRows.h"
+#include "lx/pixels/PixelRows.h"
 
 namespace lx
 {

@@ -1,4 +1,4 @@
-#include "lx/FamilyCharacters.h"
+#include "lx/text/FamilyCharacters.h"
 
 #include <unordered_map>
 #include <vector>

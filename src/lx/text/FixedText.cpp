@@ -1,4 +1,4 @@
-#include "lx/FixedText.h"
+#include "lx/text/FixedText.h"
 
 #include <charconv>
 #include <cmath>

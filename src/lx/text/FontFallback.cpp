@@ -1,5 +1,5 @@
-#include "lx/FontFallback.h"
-#include "lx/FamilyCharacters.h"
+#include "lx/text/FontFallback.h"
+#include "lx/text/FamilyCharacters.h"
 
 #include <map>
 #include <memory>

@@ -1,5 +1,5 @@
-#include "lx/Fonts.h"
-#include "lx/EmbeddedResources.h"
+#include "lx/text/Fonts.h"
+#include "resources/EmbeddedResources.h"
 
 #include <array>
 

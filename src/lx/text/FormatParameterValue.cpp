@@ -1,5 +1,5 @@
-#include "lx/FormatParameterValue.h"
-#include "lx/FixedText.h"
+#include "lx/text/FormatParameterValue.h"
+#include "lx/text/FixedText.h"
 
 #include <cmath>
 

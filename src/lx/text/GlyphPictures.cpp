@@ -1,4 +1,4 @@
-#include "lx/GlyphPictures.h"
+#include "lx/text/GlyphPictures.h"
 
 #include <algorithm>
 #include <array>
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "lx/PixelRows.h"
-#include "lx/SoftwareContext.h"
+#include "lx/pixels/PixelRows.h"
+#include "lx/pixels/SoftwareContext.h"
 
 namespace lx
 {

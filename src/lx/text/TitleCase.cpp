@@ -1,4 +1,4 @@
-#include "lx/TitleCase.h"
+#include "lx/text/TitleCase.h"
 
 namespace lx
 {

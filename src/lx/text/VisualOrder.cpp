@@ -1,4 +1,4 @@
-#include "lx/VisualOrder.h"
+#include "lx/text/VisualOrder.h"
 
 #include <vector>
 #include <fribidi.h>

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "lx/ChoiceButtons.h"
-#include "lx/LayoutLookAndFeel.h"
-#include "lx/PropertyKeys.h"
-#include "lx/SelectionBar.h"
+#include "lx/controls/ChoiceButtons.h"
+#include "lx/look/LayoutLookAndFeel.h"
+#include "lx/look/PropertyKeys.h"
+#include "lx/controls/SelectionBar.h"
 #include "processor/VelvaraProcessor.h"
 #include "support/Pictures.h"
 #include "support/SyntheticMouse.h"

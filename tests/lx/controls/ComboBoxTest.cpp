@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lx/ComboBox.h"
+#include "lx/controls/ComboBox.h"
 #include "support/MessagePump.h"
 #include "support/SyntheticMouse.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lx/Glossary.h"
+#include "lx/controls/Glossary.h"
 
 namespace
 {

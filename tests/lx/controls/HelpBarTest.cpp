@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "lx/HelpBar.h"
-#include "lx/IconButton.h"
-#include "lx/VarySlider.h"
+#include "lx/controls/HelpBar.h"
+#include "lx/controls/IconButton.h"
+#include "lx/controls/VarySlider.h"
 #include "support/GlyphRecorder.h"
 #include "support/Pictures.h"
 #include "support/RepaintCounter.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lx/IconButton.h"
-#include "lx/PropertyKeys.h"
+#include "lx/controls/IconButton.h"
+#include "lx/look/PropertyKeys.h"
 #include "support/Pictures.h"
 
 namespace

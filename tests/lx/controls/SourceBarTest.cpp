@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "lx/ChoiceButtons.h"
-#include "lx/IconButton.h"
-#include "lx/LayoutLookAndFeel.h"
-#include "lx/Palette.h"
-#include "lx/PropertyKeys.h"
-#include "lx/SourceBar.h"
+#include "lx/controls/ChoiceButtons.h"
+#include "lx/controls/IconButton.h"
+#include "lx/look/LayoutLookAndFeel.h"
+#include "lx/look/Palette.h"
+#include "lx/look/PropertyKeys.h"
+#include "lx/controls/SourceBar.h"
 #include "support/Pictures.h"
 #include "support/SyntheticMouse.h"
 

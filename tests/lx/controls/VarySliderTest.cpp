@@ -1,7 +1,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
-#include "lx/VaryBinding.h"
+#include "lx/controls/VaryBinding.h"
 #include "processor/VelvaraProcessor.h"
 #include "support/MessagePump.h"
 #include "support/RepaintCounter.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lx/CachedLayer.h"
+#include "lx/look/CachedLayer.h"
 #include "support/Pictures.h"
 
 namespace

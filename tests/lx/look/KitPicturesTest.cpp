@@ -1,9 +1,9 @@
 #include <array>
 #include <gtest/gtest.h>
 
-#include "lx/KnobRenderer.h"
-#include "lx/LayoutLookAndFeel.h"
-#include "lx/PropertyKeys.h"
+#include "lx/look/KnobRenderer.h"
+#include "lx/look/LayoutLookAndFeel.h"
+#include "lx/look/PropertyKeys.h"
 #include "support/Pictures.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 #include <cmath>
-#include "lx/KnobRenderer.h"
-#include "lx/PropertyKeys.h"
-#include "lx/Theme.h"
+#include "lx/look/KnobRenderer.h"
+#include "lx/look/PropertyKeys.h"
+#include "lx/look/Theme.h"
 #include "support/Pictures.h"
 
 namespace

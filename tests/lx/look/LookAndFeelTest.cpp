@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include "lx/EmbeddedResources.h"
-#include "lx/Fonts.h"
-#include "lx/LayoutLookAndFeel.h"
-#include "lx/LookAndFeel.h"
-#include "lx/PropertyKeys.h"
-#include "lx/VarySlider.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/text/Fonts.h"
+#include "lx/look/LayoutLookAndFeel.h"
+#include "lx/look/LookAndFeel.h"
+#include "lx/look/PropertyKeys.h"
+#include "lx/controls/VarySlider.h"
 #include "support/SyntheticMouse.h"
 
 using quorveltest::SyntheticMouse;

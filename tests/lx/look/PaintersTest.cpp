@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "lx/Theme.h"
+#include "lx/look/Theme.h"
 #include "support/Pictures.h"
 
 namespace

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "lx/PropertyKeys.h"
+#include "lx/look/PropertyKeys.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "lx/Theme.h"
-#include "lx/EmbeddedResources.h"
+#include "lx/look/Theme.h"
+#include "resources/EmbeddedResources.h"
 
 namespace
 {

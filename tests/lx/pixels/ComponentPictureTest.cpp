@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "lx/ComponentPicture.h"
+#include "lx/pixels/ComponentPicture.h"
 
 #include <utility>
 

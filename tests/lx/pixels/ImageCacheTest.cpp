@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "lx/ImageCache.h"
+#include "lx/pixels/ImageCache.h"
 #include "support/Pictures.h"
 
 namespace

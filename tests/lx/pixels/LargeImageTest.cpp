@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lx/LargeImage.h"
+#include "lx/pixels/LargeImage.h"
 #include "support/Pictures.h"
 
 namespace

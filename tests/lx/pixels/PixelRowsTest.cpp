@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "lx/PixelRows.h"
+#include "lx/pixels/PixelRows.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "lx/RadialGradientMap.h"
+#include "lx/pixels/RadialGradientMap.h"
 #include "support/Pictures.h"
 
 namespace

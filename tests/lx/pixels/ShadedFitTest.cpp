@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "lx/ShadedFit.h"
+#include "lx/pixels/ShadedFit.h"
 #include "support/Pictures.h"
 
 namespace

@@ -1,5 +1,5 @@
 #include <gtest/gtest.h>
-#include "lx/SoftwareContext.h"
+#include "lx/pixels/SoftwareContext.h"
 #include "support/Pictures.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
-#include "lx/FamilyCharacters.h"
-#include "lx/FontFallback.h"
+#include "lx/text/FamilyCharacters.h"
+#include "lx/text/FontFallback.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lx/FixedText.h"
+#include "lx/text/FixedText.h"
 
 // The fast text must be the framework's text, digit for digit, ties and signs included.
 TEST (FixedText, WritesWhatTheFrameworkWrites)

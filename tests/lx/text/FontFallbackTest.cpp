@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
-#include "lx/EmbeddedResources.h"
-#include "lx/FontFallback.h"
-#include "lx/Fonts.h"
-#include "lx/Painters.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/text/FontFallback.h"
+#include "lx/text/Fonts.h"
+#include "lx/look/Painters.h"
 #include "support/GlyphRecorder.h"
 #include "support/Pictures.h"
 

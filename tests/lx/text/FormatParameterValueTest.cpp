@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lx/FormatParameterValue.h"
+#include "lx/text/FormatParameterValue.h"
 
 namespace
 {

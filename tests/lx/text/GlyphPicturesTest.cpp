@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
-#include "lx/EmbeddedResources.h"
-#include "lx/Fonts.h"
-#include "lx/GlyphPictures.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/text/Fonts.h"
+#include "lx/text/GlyphPictures.h"
 #include "support/Pictures.h"
 
 namespace

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 #include <functional>
 
-#include "lx/LookAndFeel.h"
-#include "lx/Painters.h"
-#include "lx/PropertyKeys.h"
-#include "lx/VisualOrder.h"
+#include "lx/look/LookAndFeel.h"
+#include "lx/look/Painters.h"
+#include "lx/look/PropertyKeys.h"
+#include "lx/text/VisualOrder.h"
 #include "support/GlyphRecorder.h"
 #include "support/Pictures.h"
 
