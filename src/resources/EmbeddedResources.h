@@ -16,7 +16,7 @@ namespace lx
 
     //==============================================================================
     // Shared typefaces, created on first use. Null when the platform cannot create the face: the font
-    // helpers (lx/Fonts.h) then fall back to the default sans-serif face. Each weight names itself as
+    // helpers (lx/text/Fonts.h) then fall back to the default sans-serif face. Each weight names itself as
     // its own family, so hold these pointers; never look a face up by family name.
     const juce::Typeface::Ptr& archivoRegularTypeface();
     const juce::Typeface::Ptr& archivoMediumTypeface();

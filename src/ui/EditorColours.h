@@ -3,7 +3,7 @@
 #include "lx/look/KitColours.h"
 
 // The colours the editor's own widgets paint with, each named for what it paints. Most are the kit's
-// (lx/KitColours.h) under the editor's name for them; those only the editor uses are given here.
+// (lx/look/KitColours.h) under the editor's name for them; those only the editor uses are given here.
 namespace velvara::ui::colours
 {
     using lx::colours::shadow;

@@ -7,7 +7,7 @@ namespace lx
 {
     // The kit's dark look: colour scheme, Archivo text and the kit's own buttons, combo boxes,
     // labels, sliders and menus. Button, label and menu texts that Archivo cannot draw whole take
-    // a system face (lx/FontFallback.h); all show in visual order (lx/VisualOrder.h). Install it
+    // a system face (lx/text/FontFallback.h); all show in visual order (lx/text/VisualOrder.h). Install it
     // on a component (the editor), never process-wide: it would leak into the host and into other
     // instances. Framework text that resolves its face through the default look (tooltips, text
     // editors, parentless alert boxes) therefore stays in the system face; every text the kit

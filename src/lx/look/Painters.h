@@ -37,7 +37,7 @@ namespace lx
     juce::Font fittedCaptionFont (const juce::String& upperText, float width, float scale);
 
     // One line of Archivo Regular (a system face for a text Archivo cannot draw whole, see
-    // lx/FontFallback.h) in visual order (lx/VisualOrder.h), ending in an ellipsis when it does not fit.
+    // lx/text/FontFallback.h) in visual order (lx/text/VisualOrder.h), ending in an ellipsis when it does not fit.
     void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                    juce::Justification justification, juce::Colour colour, float height);
 }
