@@ -1,5 +1,6 @@
 #include <cmath>
 #include "lx/EmbeddedResources.h"
+#include "lx/FittedNames.h"
 #include "lx/FontFallback.h"
 #include "lx/Fonts.h"
 #include "lx/KitColours.h"
@@ -330,11 +331,14 @@ namespace lx
         if (! isConnected (button) && ! dark)
             textHeight = juce::jmax (0, textHeight - 1);
 
-        const auto shown = visualOrder (titleCaseLabel (button.getButtonText()));
+        const auto name = titleCaseLabel (button.getButtonText());
+        const auto font = fontForText (getTextButtonFont (button, h), visualOrder (name));
+        const auto textWidth = juce::jmax (0, w - 2 * inset);
+        const auto minimumScale = compact ? 1.0f : 0.8f;
         g.setColour (colour);
-        g.setFont (fontForText (getTextButtonFont (button, h), shown));
-        g.drawFittedText (shown, inset, down ? 2 : 1, juce::jmax (0, w - 2 * inset),
-                          textHeight, juce::Justification::centred, 1, compact ? 1.0f : 0.8f);
+        g.setFont (font);
+        g.drawFittedText (fitNameForFittedText (name, font, (float) textWidth, minimumScale), inset, down ? 2 : 1, textWidth,
+                          textHeight, juce::Justification::centred, 1, minimumScale);
     }
 
     void LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool)
