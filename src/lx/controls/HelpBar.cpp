@@ -8,6 +8,7 @@
 #include "lx/look/PropertyKeys.h"
 #include "lx/text/TitleCase.h"
 #include "lx/text/VisualOrder.h"
+#include "lx/text/FittedNames.h"
 
 namespace lx
 {
@@ -185,8 +186,8 @@ namespace lx
         // The name and the value may be names the user brought (a button's or a combo box's text).
         const auto drawName = [&] (const juce::String& text)
         {
-            const auto shown = visualOrder (text);
-            const auto font = fontForText (nameFont, shown);
+            const auto font = fontForText (nameFont, visualOrder (text));
+            const auto shown = fitNameForText (text, font, area.getWidth(), false);
             g.setFont (font);
             g.drawText (shown, takeLeft (font.getStringWidthFloat (shown) + 2.0f), juce::Justification::centredLeft, false);
         };

@@ -7,6 +7,7 @@
 #include "lx/look/PropertyKeys.h"
 #include "lx/look/Theme.h"
 #include "lx/text/VisualOrder.h"
+#include "lx/text/FittedNames.h"
 
 namespace lx
 {
@@ -159,10 +160,12 @@ namespace lx
                                                   const juce::String& sectionName)
     {
         // The framework boldens the menu font here, which would drop the embedded face.
-        const auto shown = visualOrder (sectionName);
-        g.setFont (fontForText (makeFont (archivoMediumTypeface(), getPopupMenuFont().getHeight(), juce::Font::bold), shown));
+        const auto font = fontForText (makeFont (archivoMediumTypeface(), getPopupMenuFont().getHeight(), juce::Font::bold),
+                                       visualOrder (sectionName));
+        g.setFont (font);
         g.setColour (findColour (juce::PopupMenu::headerTextColourId));
-        g.drawFittedText (shown, area.getX() + 12, area.getY(), area.getWidth() - 16,
+        g.drawFittedText (fitNameForFittedText (sectionName, font, (float) (area.getWidth() - 16), 0.0f),
+                          area.getX() + 12, area.getY(), area.getWidth() - 16,
                           (int) ((float) area.getHeight() * 0.8f), juce::Justification::bottomLeft, 1);
     }
 
@@ -178,10 +181,37 @@ namespace lx
                                          const juce::String& text, const juce::String& shortcutKeyText,
                                          const juce::Drawable* icon, const juce::Colour* textColour)
     {
-        const auto shown = visualOrder (text);
-        const juce::ScopedValueSetter<juce::String> item (menuItemText, shown);
+        const juce::ScopedValueSetter<juce::String> item (menuItemText, visualOrder (text));
+
+        if (isSeparator)
+        {
+            LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
+                                               menuItemText, shortcutKeyText, icon, textColour);
+            return;
+        }
+
+        // The line the framework's item gives its text, in the font it draws it in.
+        auto r = area.reduced (1);
+        r.reduce (juce::jmin (5, area.getWidth() / 20), 0);
+        auto font = getPopupMenuFont();
+        const auto maxFontHeight = (float) r.getHeight() / 1.3f;
+
+        if (font.getHeight() > maxFontHeight)
+            font.setHeight (maxFontHeight);
+
+        r.removeFromLeft (juce::roundToInt (maxFontHeight));
+
+        if (icon != nullptr)
+            r.removeFromLeft (juce::roundToInt (maxFontHeight * 0.5f));
+
+        if (hasSubMenu)
+            r.removeFromRight ((int) (0.6f * getPopupMenuFont().getAscent()));
+
+        r.removeFromRight (3);
+
         LookAndFeel_V4::drawPopupMenuItem (g, area, isSeparator, isActive, isHighlighted, isTicked, hasSubMenu,
-                                           shown, shortcutKeyText, icon, textColour);
+                                           fitNameForFittedText (text, font, (float) r.getWidth(), 0.0f),
+                                           shortcutKeyText, icon, textColour);
     }
 
     void LookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
@@ -295,10 +325,11 @@ namespace lx
 
         if (isOnDark (label) && ! label.isBeingEdited() && ! label.isColourSpecified (juce::Label::textColourId))
         {
+            const auto font = getLabelFont (label);
             g.setColour (colours::controlText.withMultipliedAlpha (disabledAlpha));
-            g.setFont (getLabelFont (label));
-            g.drawFittedText (visualOrder (label.getText()), area, label.getJustificationType(), 1,
-                              label.getMinimumHorizontalScale());
+            g.setFont (font);
+            g.drawFittedText (fitNameForFittedText (label.getText(), font, (float) area.getWidth(), label.getMinimumHorizontalScale()),
+                              area, label.getJustificationType(), 1, label.getMinimumHorizontalScale());
             return;
         }
 
@@ -309,12 +340,16 @@ namespace lx
         {
             const auto font = getLabelFont (label);
             const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+            const auto lines = juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight()));
+
+            // A label of several lines breaks a long text into lines rather than cutting it.
+            const auto shown = lines == 1 ? fitNameForFittedText (label.getText(), font, (float) textArea.getWidth(),
+                                                                  label.getMinimumHorizontalScale())
+                                          : visualOrder (label.getText());
 
             g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (disabledAlpha));
             g.setFont (font);
-            g.drawFittedText (visualOrder (label.getText()), textArea, label.getJustificationType(),
-                              juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())),
-                              label.getMinimumHorizontalScale());
+            g.drawFittedText (shown, textArea, label.getJustificationType(), lines, label.getMinimumHorizontalScale());
             g.setColour (label.findColour (juce::Label::outlineColourId).withMultipliedAlpha (disabledAlpha));
         }
         else if (label.isEnabled())

@@ -7,6 +7,7 @@
 #include "lx/look/PropertyKeys.h"
 #include "lx/look/Theme.h"
 #include "lx/text/VisualOrder.h"
+#include "lx/text/FittedNames.h"
 
 namespace lx
 {
@@ -330,11 +331,14 @@ namespace lx
         if (! isConnected (button) && ! dark)
             textHeight = juce::jmax (0, textHeight - 1);
 
-        const auto shown = visualOrder (titleCaseLabel (button.getButtonText()));
+        const auto name = titleCaseLabel (button.getButtonText());
+        const auto font = fontForText (getTextButtonFont (button, h), visualOrder (name));
+        const auto textWidth = juce::jmax (0, w - 2 * inset);
+        const auto minimumScale = compact ? 1.0f : 0.8f;
         g.setColour (colour);
-        g.setFont (fontForText (getTextButtonFont (button, h), shown));
-        g.drawFittedText (shown, inset, down ? 2 : 1, juce::jmax (0, w - 2 * inset),
-                          textHeight, juce::Justification::centred, 1, compact ? 1.0f : 0.8f);
+        g.setFont (font);
+        g.drawFittedText (fitNameForFittedText (name, font, (float) textWidth, minimumScale), inset, down ? 2 : 1, textWidth,
+                          textHeight, juce::Justification::centred, 1, minimumScale);
     }
 
     void LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool)

@@ -5,6 +5,7 @@
 #include "lx/look/KitColours.h"
 #include "lx/pixels/SoftwareContext.h"
 #include "lx/text/VisualOrder.h"
+#include "lx/text/FittedNames.h"
 
 #include <array>
 #include <cmath>
@@ -319,9 +320,9 @@ namespace lx
     void drawText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area,
                    juce::Justification justification, juce::Colour colour, float height)
     {
-        const auto shown = visualOrder (text);
+        const auto font = fontForText (makeFont (archivoRegularTypeface(), height, 0), visualOrder (text));
         g.setColour (colour);
-        g.setFont (fontForText (makeFont (archivoRegularTypeface(), height, 0), shown));
-        g.drawText (shown, area, justification, true);
+        g.setFont (font);
+        g.drawText (fitNameForText (text, font, area.getWidth(), true), area, justification, true);
     }
 }

@@ -6,6 +6,7 @@
 #include "support/GlyphRecorder.h"
 #include "support/Pictures.h"
 #include "support/RepaintCounter.h"
+#include "support/ShownBeginning.h"
 
 namespace
 {
@@ -202,4 +203,34 @@ TEST (HelpBar, ShowsAForeignNameInSystemFacesAndVisualOrder)
     EXPECT_EQ (quorveltest::charactersLeftToRight (fromSystemFaces, shown), shown);
     EXPECT_TRUE (quorveltest::missingGlyphs (picture.glyphs).empty());
     quorveltest::savePicture (picture.image, "help-bar-foreign-name.png");
+}
+
+// A right-to-left value longer than the room the bar has left keeps its beginning, cut between
+// whole characters and then reordered, as a left-to-right one keeps its own.
+TEST (HelpBar, ALongRightToLeftValueKeepsItsBeginning)
+{
+    Tree t;
+    t.bar.setBounds (0, 0, 240, 26);
+
+    const auto name = juce::String::fromUTF8 ("\xd7\xa9\xd7\x99\xd7\xa8 \xd7\x94\xd7\x9c\xd7\x99\xd7\x9c\xd7\x94 "
+                                              "\xd7\x94\xd7\xa9\xd7\xa7\xd7\x98 \xd7\x91\xd7\xa2\xd7\x99\xd7\xa8 "
+                                              "\xd7\x94\xd7\xa2\xd7\xaa\xd7\x99\xd7\xa7\xd7\x94 \xd7\xa9\xd7\x9c "
+                                              "\xd7\x99\xd7\xa8\xd7\x95\xd7\xa9\xd7\x9c\xd7\x99\xd7\x9d");
+    t.box.addItem (name, 9);
+    t.box.setSelectedId (9, juce::dontSendNotification);
+    ASSERT_TRUE (t.bar.showHelpFor (&t.box));
+
+    const auto picture = quorveltest::recordComponent (t.bar, 1.0f, juce::Colour (0xff0c0d10));
+    std::vector<quorveltest::GlyphRecorder::Glyph> value;
+
+    for (const auto& glyph : picture.glyphs)
+        if (glyph.font.getTypefaceName().contains (" with system faces"))
+            value.push_back (glyph);
+
+    EXPECT_GE (quorveltest::shownBeginning (value, name, true, false), 4);
+
+    for (const auto& glyph : value)
+        EXPECT_LT (glyph.x, (float) t.bar.getWidth());
+
+    quorveltest::savePicture (picture.image, "help-bar-long-right-to-left-value.png");
 }
