@@ -951,10 +951,19 @@ namespace quorveltest::strict
             const Calls::Guard guard (host.calls, "setState");
             host.calls.time ("setState", [&] { return component->setState (stream); });
         }
+        auto stream = streamOf (state);
+        tresult result = kResultFalse;
         {
-            auto stream = streamOf (state);
             const Calls::Guard guard (host.calls, "setComponentState");
-            host.calls.time ("setComponentState", [&] { return controller->setComponentState (stream); });
+            result = host.calls.time ("setComponentState", [&] { return controller->setComponentState (stream); });
+        }
+
+        // A controller that took the state: the host reads every value back itself, as Ardour
+        // 7.3 does, still inside its lock.
+        if (result == kResultOk)
+        {
+            rereadValues();
+            ++rereads;
         }
     }
 

@@ -277,9 +277,11 @@ namespace quorveltest::strict
         std::map<Vst::ParamID, double> hostView() const;
         std::map<Vst::ParamID, double> controllerValues();
 
-        // How many restarts with kParamValuesChanged the host has handled, and performEdits seen.
+        // How many restarts with kParamValuesChanged the host has handled, performEdits seen, and
+        // the values read back after a state the controller took.
         int valueRestarts() const noexcept   { return restarts.load(); }
         int edits() const noexcept           { return performEdits.load(); }
+        int stateRereads() const noexcept    { return rereads.load(); }
 
         // Audio thread: one block, with the MIDI notes and parameter changes given plus whatever
         // the host queued for the processor.
@@ -332,7 +334,7 @@ namespace quorveltest::strict
         int programSteps = 1;
 
         std::map<Vst::ParamID, double> view;             // UI thread
-        std::atomic<int> restarts { 0 }, performEdits { 0 };
+        std::atomic<int> restarts { 0 }, performEdits { 0 }, rereads { 0 };
 
         std::mutex pendingLock;                          // host-side queue for the processor
         std::vector<std::pair<Vst::ParamID, double>> pending;

@@ -408,7 +408,8 @@ TEST_F (StrictHostThreads, AStateRestoredAfterAProgramWins)
 }
 
 // A preset loaded inside the host's lock (as Ardour loads a .vstpreset): setState, then
-// setComponentState, return with nothing called back inside, and the host then sees the preset.
+// setComponentState, return with nothing called back inside, and the host, reading the values
+// back itself, sees the preset. Nothing reaches the host afterwards: no restart, no edit.
 TEST_F (StrictHostThreads, PresetLoadedInsideTheHostsLockReturns)
 {
     auto& source = load();
@@ -430,13 +431,16 @@ TEST_F (StrictHostThreads, PresetLoadedInsideTheHostsLockReturns)
         auto& instance = *opened;
 
         host->settle (100);
-        const int restarts = instance.valueRestarts(), edits = instance.edits();
+        const int restarts = instance.valueRestarts(), edits = instance.edits(), rereads = instance.stateRereads();
         onUi ([&] { instance.setState (preset); });
-        ASSERT_TRUE (heardOfChange (instance, restarts, edits));
+        EXPECT_EQ (instance.stateRereads(), rereads + 1) << "the controller did not take the state";
+        EXPECT_EQ (differences (view (instance), expected), "") << "right after the load";
         play (instance, 4);
-        host->settle (50);
+        host->settle (300);
         EXPECT_EQ (differences (view (instance), expected), "");
         EXPECT_TRUE (stateOf (instance) == preset);
+        EXPECT_EQ (instance.valueRestarts(), restarts) << "a restart followed the host's own load";
+        EXPECT_EQ (instance.edits(), edits) << "an edit followed the host's own load";
     }
 }
 
