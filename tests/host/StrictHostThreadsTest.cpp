@@ -444,6 +444,32 @@ TEST_F (StrictHostThreads, PresetLoadedInsideTheHostsLockReturns)
     }
 }
 
+// A host whose restartComponent waits for its lock on the thread that sends it (as Ardour's
+// does) and that holds that lock across terminate. With no editor open, the plug-in's restart for
+// a program comes from the framework's own thread, which waits in the host's callback meanwhile:
+// terminate must not wait for that thread (the watchdog ends a deadlock), and once it has
+// returned, nothing more of the plug-in reaches the host.
+TEST_F (StrictHostThreads, TerminateInsideTheHostsLockWhileARestartWaitsReturns)
+{
+    host->restartWaitsForLock = true;
+    auto& instance = load();
+    host->settle (200);
+
+    const auto before = host->calls.timings().size();
+    EXPECT_TRUE (instance.tearDownWhileARestartWaits (5)) << "the program's restart never came";
+    host->settle (300);
+
+    const auto timed = host->calls.timings();
+
+    for (auto t = timed.begin() + (std::ptrdiff_t) before; t != timed.end(); ++t)
+        if (t->what.rfind ("terminate", 0) == 0)
+            EXPECT_LT (t->wallMs, Calls::slowMs) << t->what << " waited";
+
+    EXPECT_EQ (instance.callbacksAfterTerminate(), 0);
+    instances.clear();
+    host->settle (100);
+}
+
 // Two instances with their editors open; one goes (removed, setFrame (null), release, terminate,
 // in Ardour's order). The other editor's events must still be serviced: its event sources stay on
 // a run loop the host services, and its window paints again when the server asks it to. With one
