@@ -1,31 +1,40 @@
 # quorvel_add_layer(<folder> [<folder it builds on>...])
 #
-# Makes src/<folder> the static library Quorvel<Folder> (QuorvelLx, QuorvelUi, ...), which sees only
-# its own folder and the folders named: src itself is no include directory; the library's include
-# root, <build>/layers/<folder>, holds a symbolic link to each of those folders and nothing else, so
-# an include of "editor/..." in src/engine does not compile. Every header of the folder is compiled too
-# (<build>/layers/<folder>Headers.cpp), so a header no source of the folder includes is held to the
-# same root.
+# Makes src/<folder> the static library Quorvel<Folder> (QuorvelEngine, QuorvelUi, and QuorvelLxText
+# for the folder lx/text), which sees only its own folder and the folders named: src itself is no
+# include directory; the library's include root, <build>/layers/<folder> (layers/lx-text for lx/text),
+# holds a symbolic link to each of those folders at its own path and nothing else, so an include of
+# "editor/..." in src/engine does not compile, nor one of "lx/controls/..." in src/lx/text. Every
+# header of the folder is compiled too (<build>/layers/<folder>Headers.cpp), so a header no source of
+# the folder includes is held to the same root.
 #
 # The JUCE modules are compiled once, in Quorvel (the plug-in's shared code): the libraries take its
 # include directories and definitions and link it for its symbols. Quorvel in turn links the top
 # library (the plug-in's factory creates the processor, which creates the editor): a cycle of static
 # libraries, which CMake repeats on the link line (LINK_INTERFACE_MULTIPLICITY).
 function(quorvel_layer_target folder result)
-    string(SUBSTRING ${folder} 0 1 first)
-    string(TOUPPER ${first} first)
-    string(SUBSTRING ${folder} 1 -1 rest)
-    set(${result} Quorvel${first}${rest} PARENT_SCOPE)
+    set(target Quorvel)
+    string(REPLACE "/" ";" parts ${folder})
+    foreach(part ${parts})
+        string(SUBSTRING ${part} 0 1 first)
+        string(TOUPPER ${first} first)
+        string(SUBSTRING ${part} 1 -1 rest)
+        string(APPEND target ${first}${rest})
+    endforeach()
+    set(${result} ${target} PARENT_SCOPE)
 endfunction()
 
 function(quorvel_add_layer folder)
     quorvel_layer_target(${folder} target)
 
     set(src ${PROJECT_SOURCE_DIR}/src)
-    set(root ${PROJECT_BINARY_DIR}/layers/${folder})
+    string(REPLACE "/" "-" name ${folder})
+    set(root ${PROJECT_BINARY_DIR}/layers/${name})
     file(REMOVE_RECURSE ${root}) # removes the links only, never what they point to
     file(MAKE_DIRECTORY ${root})
     foreach(seen ${folder} ${ARGN})
+        get_filename_component(parent ${root}/${seen} DIRECTORY)
+        file(MAKE_DIRECTORY ${parent})
         file(CREATE_LINK ${src}/${seen} ${root}/${seen} SYMBOLIC)
     endforeach()
 
@@ -33,7 +42,7 @@ function(quorvel_add_layer folder)
     file(GLOB_RECURSE headers RELATIVE ${src} CONFIGURE_DEPENDS ${src}/${folder}/*.h)
     list(TRANSFORM headers REPLACE "(.+)" "#include \"\\1\"")
     list(JOIN headers "\n" headers)
-    set(allHeaders ${PROJECT_BINARY_DIR}/layers/${folder}Headers.cpp)
+    set(allHeaders ${PROJECT_BINARY_DIR}/layers/${name}Headers.cpp)
     file(GENERATE OUTPUT ${allHeaders} CONTENT "${headers}\n")
 
     add_library(${target} STATIC ${sources} ${allHeaders})

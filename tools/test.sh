@@ -47,7 +47,11 @@ if [[ "${QUORVEL_FAST:-0}" != 1 ]]; then
         cmake --build "$root/build/${pair%%:*}" --target QuorvelTests
     done
 
-    (cd "$root/build/asan" && xvfb-run -a ctest --output-on-failure -j "$(nproc)" -L unit)
+    # And, under AddressSanitizer only, a JUCE host restoring and deleting instances (its hosting
+    # code instrumented; about 2 min more on 2 cores, the one framework module compiled again).
+    cmake --build "$root/build/asan" --target QuorvelAsanHostTests
+
+    (cd "$root/build/asan" && xvfb-run -a ctest --output-on-failure -j "$(nproc)" -L "unit|host")
     (cd "$root/build/tsan" && xvfb-run -a ctest --output-on-failure -j "$(nproc)" -L unit)
 fi
 

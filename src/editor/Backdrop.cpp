@@ -1,11 +1,11 @@
 #include "editor/Backdrop.h"
 #include "editor/EditorLayout.h"
 #include "editor/HeaderTitle.h"
-#include "lx/SoftwareContext.h"
-#include "lx/ComponentPicture.h"
-#include "lx/EmbeddedResources.h"
-#include "lx/ImageCache.h"
-#include "lx/Theme.h"
+#include "lx/pixels/SoftwareContext.h"
+#include "lx/pixels/ComponentPicture.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/pixels/ImageCache.h"
+#include "lx/look/Theme.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "editor/VelvaraEditor.h"
-#include "lx/HelpBar.h"
-#include "lx/LayoutHelpers.h"
-#include "lx/PropertyKeys.h"
-#include "lx/VaryBinding.h"
+#include "lx/controls/HelpBar.h"
+#include "lx/controls/LayoutHelpers.h"
+#include "lx/look/PropertyKeys.h"
+#include "lx/controls/VaryBinding.h"
 #include "processor/ParameterIds.h"
 #include "processor/VelvaraProcessor.h"
 

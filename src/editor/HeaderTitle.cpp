@@ -1,5 +1,5 @@
 #include "editor/HeaderTitle.h"
-#include "lx/Fonts.h"
+#include "lx/text/Fonts.h"
 
 juce::String headerSubtitle()
 {

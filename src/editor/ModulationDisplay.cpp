@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "lx/FormatParameterValue.h"
+#include "lx/text/FormatParameterValue.h"
 #include "processor/ParameterIds.h"
 #include "processor/VelvaraProcessor.h"
 #include "ui/EditorColours.h"

@@ -1,5 +1,5 @@
 #include "editor/VelvaraEditor.h"
-#include "lx/HelpBar.h"
+#include "lx/controls/HelpBar.h"
 #include "processor/ShapePresets.h"
 #include "processor/VelvaraProcessor.h"
 

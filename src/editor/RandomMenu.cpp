@@ -1,7 +1,7 @@
 #include "editor/VelvaraEditor.h"
-#include "lx/Fonts.h"
-#include "lx/HelpBar.h"
-#include "lx/OwnedMenus.h"
+#include "lx/text/Fonts.h"
+#include "lx/controls/HelpBar.h"
+#include "lx/controls/OwnedMenus.h"
 #include "processor/VelvaraProcessor.h"
 
 namespace

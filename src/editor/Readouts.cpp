@@ -1,7 +1,7 @@
 #include "editor/VelvaraEditor.h"
 
-#include "lx/FixedText.h"
-#include "lx/Palette.h"
+#include "lx/text/FixedText.h"
+#include "lx/look/Palette.h"
 #include "processor/ParameterIds.h"
 #include "processor/VelvaraProcessor.h"
 #include "ui/EditorColours.h"

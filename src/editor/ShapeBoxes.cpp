@@ -1,8 +1,8 @@
 #include <cmath>
 
 #include "editor/VelvaraEditor.h"
-#include "lx/HelpBar.h"
-#include "lx/PropertyKeys.h"
+#include "lx/controls/HelpBar.h"
+#include "lx/look/PropertyKeys.h"
 #include "processor/ShapePresets.h"
 #include "processor/VelvaraProcessor.h"
 

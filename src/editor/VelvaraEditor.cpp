@@ -1,7 +1,7 @@
 #include "editor/VelvaraEditor.h"
 #include "editor/Backdrop.h"
 #include "editor/EditorSize.h"
-#include "lx/OwnedMenus.h"
+#include "lx/controls/OwnedMenus.h"
 #include "processor/VelvaraProcessor.h"
 #include "ui/EditorColours.h"
 

@@ -95,14 +95,16 @@ juce::ValueTree VelvaraProcessor::buildState()
     auto state = apvts.copyState();
 
     // The parameter tree only flushes values that moved since its last flush; a child that came in
-    // without a value would go out without one. Every parameter's child carries its current value.
+    // without a value would go out without one. Every parameter's child carries its current value,
+    // the parameter's own: the tree's copy follows only once listeners hear of a value, which the
+    // randomiser sets first and announces after its lock.
     for (auto child : state)
     {
         if (! child.hasType (paramType))
             continue;
 
-        if (auto* value = apvts.getRawParameterValue (child.getProperty (idProperty).toString()))
-            child.setProperty (valueProperty, value->load(), nullptr);
+        if (auto* parameter = apvts.getParameter (child.getProperty (idProperty).toString()))
+            child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
     }
 
     removeChildrenOfType (state, shapesType);
@@ -204,13 +206,10 @@ bool VelvaraProcessor::restoreState (const juce::ValueTree& tree, std::optional<
         if (ranged == nullptr || present.contains (ranged->getParameterID()))
             continue;
 
-        if (auto* value = apvts.getRawParameterValue (ranged->getParameterID()))
-        {
-            juce::ValueTree child (paramType);
-            child.setProperty (idProperty, ranged->getParameterID(), nullptr);
-            child.setProperty (valueProperty, value->load(), nullptr);
-            copy.appendChild (child, nullptr);
-        }
+        juce::ValueTree child (paramType);
+        child.setProperty (idProperty, ranged->getParameterID(), nullptr);
+        child.setProperty (valueProperty, ranged->convertFrom0to1 (ranged->getValue()), nullptr);
+        copy.appendChild (child, nullptr);
     }
 
     apvts.replaceState (copy);

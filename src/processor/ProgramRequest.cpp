@@ -5,6 +5,9 @@ namespace velvara
     ProgramRequest::ProgramRequest (std::function<void()> onWaitingIn)
         : onWaiting (std::move (onWaitingIn))
     {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            messageThread.store (juce::Thread::getCurrentThreadId());
+
         startTimer (intervalMs);
     }
 
@@ -18,7 +21,7 @@ namespace velvara
     {
         pending.store (program);
 
-        if (juce::MessageManager::existsAndIsCurrentThread())
+        if (juce::Thread::getCurrentThreadId() == messageThread.load())
             triggerAsyncUpdate();
     }
 
@@ -32,6 +35,8 @@ namespace velvara
 
     void ProgramRequest::handleAsyncUpdate()
     {
+        messageThread.store (juce::Thread::getCurrentThreadId());
+
         if (isWaiting())
             onWaiting();
     }

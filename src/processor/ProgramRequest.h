@@ -13,9 +13,11 @@ namespace velvara
     // tell the host anything without deadlocking it, and a host choosing from its audio thread (a
     // MIDI program change) must not wait for the message thread at all.
     //
-    // Choosing is one atomic store. On the message thread the request is delivered as an async
-    // update; from any other thread, the audio thread included, it is posted nowhere (posting
-    // locks and may allocate) and a timer finds it instead.
+    // Choosing is one atomic store, with no lock and no allocation. On the message thread the
+    // request is delivered as an async update; from any other thread, the audio thread included,
+    // it is posted nowhere (posting locks and may allocate) and a timer finds it instead. Which
+    // thread is the message thread is remembered from the last delivery rather than asked of the
+    // framework, whose answer takes a lock.
     class ProgramRequest : private juce::AsyncUpdater,
                            private juce::Timer
     {
@@ -42,6 +44,12 @@ namespace velvara
 
         static constexpr int none = -1;
         std::atomic<int> pending { none };
+
+        // The thread deliveries last ran on. The message thread can move (to a host's own thread
+        // once it runs an editor's loop); until the next delivery sees it there, a choice made on
+        // the new one waits for the timer, and one made on the old one posts from a thread that
+        // may post.
+        std::atomic<juce::Thread::ThreadID> messageThread { nullptr };
         std::function<void()> onWaiting;
 
         JUCE_DECLARE_NON_COPYABLE (ProgramRequest)

@@ -27,12 +27,50 @@ namespace
 {
     using namespace velvara;
 
-    void setNormalised (VelvaraProcessor& processor, const juce::String& parameterID, float value)
+    // The values are set under the state lock, so that a save or a restore on another thread
+    // finds the whole of a randomisation or none of it, but quietly: the host hears of them only
+    // once the lock is released, each in its own gesture. A host may hold a lock of its own across
+    // its gesture callbacks while another of its threads waits for the state lock to save.
+    class Writes
     {
-        setParameterClamped (processor.apvts.getParameter (parameterID), value);
-    }
+    public:
+        explicit Writes (VelvaraProcessor& p) : processor (p) {}
 
-    void randomiseLayers (VelvaraProcessor& processor, juce::Random& random)
+        void normalised (const juce::String& parameterID, float value)
+        {
+            set (processor.apvts.getParameter (parameterID), value);
+        }
+
+        void real (const juce::String& parameterID, float value)
+        {
+            if (auto* parameter = processor.apvts.getParameter (parameterID))
+                set (parameter, parameter->convertTo0to1 (value));
+        }
+
+        // Outside the lock, in the order of the writes. Each parameter's value as it is now: a
+        // restore in between has the last word, and the host hears what it left.
+        void announce() const
+        {
+            for (auto* parameter : written)
+                setParameterClamped (parameter, parameter->getValue());
+        }
+
+        VelvaraProcessor& processor;
+
+    private:
+        void set (juce::AudioProcessorParameter* parameter, float normalised)
+        {
+            if (parameter == nullptr)
+                return;
+
+            parameter->setValue (juce::jlimit (0.0f, 1.0f, normalised));
+            written.push_back (parameter);
+        }
+
+        std::vector<juce::AudioProcessorParameter*> written;
+    };
+
+    void randomiseLayers (Writes& writes, juce::Random& random)
     {
         // A third of the draws keep the layer at its written pitch; -24 and 19 are the rare far ones.
         static constexpr float pitchSteps[] = { -12.0f, -7.0f, -5.0f, 0.0f, 0.0f, 0.0f, 0.0f, 5.0f, 7.0f, 12.0f, 19.0f, -24.0f };
@@ -42,25 +80,25 @@ namespace
             const auto id = [layer] (const char* suffix) { return layerParamId (layer, suffix); };
 
             const float level = 0.5f + 0.5f * random.nextFloat();
-            setNormalised (processor, id ("level"), level);
+            writes.normalised (id ("level"), level);
 
             const float position = random.nextFloat();
-            setNormalised (processor, id ("pos"), position);
+            writes.normalised (id ("pos"), position);
 
             const float scan = random.nextFloat() < 0.35f ? 0.8f * random.nextFloat() - 0.4f : 0.0f;
-            setParameterReal (processor, id ("scan"), scan);
+            writes.real (id ("scan"), scan);
 
             const float spray = random.nextFloat();
-            setNormalised (processor, id ("spray"), 0.6f * spray * spray);
+            writes.normalised (id ("spray"), 0.6f * spray * spray);
 
             const float size = 0.15f + 0.75f * random.nextFloat();
-            setNormalised (processor, id ("size"), size);
+            writes.normalised (id ("size"), size);
 
             const float density = 0.2f + 0.6f * random.nextFloat();
-            setNormalised (processor, id ("density"), density);
+            writes.normalised (id ("density"), density);
 
             const float pitch = pitchSteps[random.nextInt (12)];
-            setParameterReal (processor, id ("pitch"), pitch);
+            writes.real (id ("pitch"), pitch);
 
             float detune = 0.0f;
 
@@ -70,20 +108,20 @@ namespace
                 detune = 4.0f * d * d;
             }
 
-            setParameterReal (processor, id ("detune"), detune);
+            writes.real (id ("detune"), detune);
 
             const float reverse = random.nextFloat() < 0.5f ? 0.0f : random.nextFloat();
-            setNormalised (processor, id ("reverse"), reverse);
+            writes.normalised (id ("reverse"), reverse);
 
             const float width = random.nextFloat();
-            setNormalised (processor, id ("width"), width);
+            writes.normalised (id ("width"), width);
 
             const float window = 0.7f * random.nextFloat();
-            setNormalised (processor, id ("shape"), window);
+            writes.normalised (id ("shape"), window);
         }
     }
 
-    void randomiseEffects (VelvaraProcessor& processor, juce::Random& random)
+    void randomiseEffects (Writes& writes, juce::Random& random)
     {
         for (int layer = 0; layer < numLayers; ++layer)
         {
@@ -92,22 +130,22 @@ namespace
                 const auto id = [layer, slot] (const char* suffix) { return fxParamId (layer, slot, suffix); };
 
                 const int type = random.nextFloat() < 0.35f ? (int) fxOff : random.nextInt (numFxTypes - 1) + 1;
-                setNormalised (processor, id ("type"), (float) type / (float) (numFxTypes - 1));
+                writes.normalised (id ("type"), (float) type / (float) (numFxTypes - 1));
 
                 // Drawn even for a slot that is off, so switching it on later finds fresh settings.
                 const float a = 0.15f + 0.75f * random.nextFloat();
-                setNormalised (processor, id ("a"), a);
+                writes.normalised (id ("a"), a);
 
                 const float b = 0.8f * random.nextFloat();
-                setNormalised (processor, id ("b"), b);
+                writes.normalised (id ("b"), b);
 
                 const float mix = 0.4f + 0.6f * random.nextFloat();
-                setNormalised (processor, id ("mix"), mix);
+                writes.normalised (id ("mix"), mix);
             }
         }
     }
 
-    void randomiseMorph (VelvaraProcessor& processor, juce::Random& random)
+    void randomiseMorph (Writes& writes, juce::Random& random)
     {
         Shape path;
         path.count = random.nextInt (8) + 3;
@@ -119,15 +157,15 @@ namespace
             point.y = random.nextFloat();
         }
 
-        processor.setMorphPath (path);
+        writes.processor.setMorphPath (path);
 
         const float rate = 0.03f + 0.97f * random.nextFloat();
-        setParameterReal (processor, "path_rate", rate);
+        writes.real ("path_rate", rate);
 
         const float mode = 0.5f * (float) random.nextInt (3);
-        setNormalised (processor, "path_mode", mode);
+        writes.normalised ("path_mode", mode);
 
-        setNormalised (processor, "path_on", 1.0f);
+        writes.normalised ("path_on", 1.0f);
     }
 
     // s + 1 points (s = 2..7): evenly spaced x jittered by at most 0.05 each way, which keeps them
@@ -150,61 +188,67 @@ namespace
         return shape;
     }
 
-    void randomiseEnvelopes (VelvaraProcessor& processor, juce::Random& random)
+    void randomiseEnvelopes (Writes& writes, juce::Random& random)
     {
         for (int envelope = 0; envelope < numEnvelopes; ++envelope)
         {
             const auto id = [envelope] (const char* suffix) { return envParamId (envelope, suffix); };
 
             const int destination = random.nextFloat() < 0.6f ? random.nextInt (lastDestination) + 1 : destinationNone;
-            setNormalised (processor, id ("dest"), (float) destination / (float) lastDestination);
+            writes.normalised (id ("dest"), (float) destination / (float) lastDestination);
 
             const float depth = random.nextFloat() - 0.5f;
-            setParameterReal (processor, id ("depth"), depth);
+            writes.real (id ("depth"), depth);
 
             const float time = 0.3f + 9.7f * random.nextFloat();
-            setParameterReal (processor, id ("time"), time);
+            writes.real (id ("time"), time);
 
             const float loop = random.nextBool() ? 1.0f : 0.0f;
-            setNormalised (processor, id ("loop"), loop);
+            writes.normalised (id ("loop"), loop);
 
-            processor.setEnvelopeShape (envelope, randomStepShape (random));
+            writes.processor.setEnvelopeShape (envelope, randomStepShape (random));
         }
     }
 
-    void randomiseAmp (VelvaraProcessor& processor, juce::Random& random)
+    void randomiseAmp (Writes& writes, juce::Random& random)
     {
         const float attack = 0.6f * random.nextFloat();
-        setNormalised (processor, "amp_a", attack);
+        writes.normalised ("amp_a", attack);
 
         const float release = 0.2f + 0.6f * random.nextFloat();
-        setNormalised (processor, "amp_r", release);
+        writes.normalised ("amp_r", release);
     }
 
-    void randomiseOutput (VelvaraProcessor& processor, juce::Random& random)
+    void randomiseOutput (Writes& writes, juce::Random& random)
     {
         const float size = random.nextFloat();
-        setNormalised (processor, "rev_size", size);
+        writes.normalised ("rev_size", size);
 
         const float damping = random.nextFloat();
-        setNormalised (processor, "rev_damp", damping);
+        writes.normalised ("rev_damp", damping);
 
         const float mix = 0.6f * random.nextFloat();
-        setNormalised (processor, "rev_mix", mix);
+        writes.normalised ("rev_mix", mix);
     }
 }
 
 void VelvaraProcessor::randomise (const RandomScopes& scopes)
 {
-    const std::scoped_lock lock (stateCallLock);
+    Writes writes (*this);
 
-    // A fresh generator seeded from the clock: every call draws a new sequence.
-    juce::Random generator;
+    {
+        const std::scoped_lock lock (stateCallLock);
 
-    if (scopes.layers)                    randomiseLayers (*this, generator);
-    if (scopes.fx)                        randomiseEffects (*this, generator);
-    if (scopes.morph)                     randomiseMorph (*this, generator);
-    if (scopes.envelopes)                 randomiseEnvelopes (*this, generator);
-    if (scopes.global || scopes.amp)      randomiseAmp (*this, generator);
-    if (scopes.global || scopes.output)   randomiseOutput (*this, generator);
+        // A fresh generator seeded from the clock: every call draws a new sequence.
+        juce::Random generator;
+
+        if (scopes.layers)                    randomiseLayers (writes, generator);
+        if (scopes.fx)                        randomiseEffects (writes, generator);
+        if (scopes.morph)                     randomiseMorph (writes, generator);
+        if (scopes.envelopes)                 randomiseEnvelopes (writes, generator);
+        if (scopes.global || scopes.amp)      randomiseAmp (writes, generator);
+        if (scopes.global || scopes.output)   randomiseOutput (writes, generator);
+    }
+
+    writes.announce();
 }

@@ -15,7 +15,7 @@
 #include "engine/SampleData.h"
 #include "engine/Shape.h"
 #include "engine/Voice.h"
-#include "lx/VaryModel.h"
+#include "engine/VaryModel.h"
 #include "processor/ParameterIds.h"
 #include "processor/ProgramRequest.h"
 #include "processor/ProjectChangeNotice.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "lx/FormatParameterValue.h"
-#include "lx/KnobRenderer.h"
-#include "lx/PropertyKeys.h"
+#include "lx/text/FormatParameterValue.h"
+#include "lx/look/KnobRenderer.h"
+#include "lx/look/PropertyKeys.h"
 
 namespace velvara::ui
 {

@@ -2,9 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "lx/CachedLayer.h"
-#include "lx/KnobRenderer.h"
-#include "lx/VarySlider.h"
+#include "lx/look/CachedLayer.h"
+#include "lx/look/KnobRenderer.h"
+#include "lx/controls/VarySlider.h"
 
 namespace velvara::ui
 {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "lx/KitColours.h"
+#include "lx/look/KitColours.h"
 
 // The colours the editor's own widgets paint with, each named for what it paints. Most are the kit's
-// (lx/KitColours.h) under the editor's name for them; those only the editor uses are given here.
+// (lx/look/KitColours.h) under the editor's name for them; those only the editor uses are given here.
 namespace velvara::ui::colours
 {
     using lx::colours::shadow;

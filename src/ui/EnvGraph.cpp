@@ -1,7 +1,7 @@
 #include "ui/EnvGraph.h"
 
 #include <cmath>
-#include "lx/Theme.h"
+#include "lx/look/Theme.h"
 #include "processor/VelvaraProcessor.h"
 #include "ui/EditorColours.h"
 

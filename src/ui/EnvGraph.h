@@ -5,7 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/Shape.h"
-#include "lx/CachedLayer.h"
+#include "lx/look/CachedLayer.h"
 
 class VelvaraProcessor;
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "lx/EmbeddedResources.h"
-#include "lx/Theme.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/look/Theme.h"
 #include "processor/VelvaraProcessor.h"
 #include "ui/EditorColours.h"
 #include "ui/LayerChip.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "lx/IconButton.h"
+#include "lx/controls/IconButton.h"
 #include "processor/ParameterTable.h"
 #include "ui/GrainFeed.h"
 #include "ui/WaveView.h"

@@ -1,10 +1,10 @@
 #include "ui/KnobBox.h"
 
-#include "lx/EmbeddedResources.h"
-#include "lx/FormatParameterValue.h"
-#include "lx/Fonts.h"
-#include "lx/Painters.h"
-#include "lx/PropertyKeys.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/text/FormatParameterValue.h"
+#include "lx/text/Fonts.h"
+#include "lx/look/Painters.h"
+#include "lx/look/PropertyKeys.h"
 #include "ui/EditorColours.h"
 
 namespace velvara::ui

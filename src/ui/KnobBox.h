@@ -3,7 +3,7 @@
 #include <memory>
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include "lx/KnobRenderer.h"
+#include "lx/look/KnobRenderer.h"
 #include "ui/Dial.h"
 
 namespace velvara::ui

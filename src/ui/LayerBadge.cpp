@@ -1,8 +1,8 @@
 #include "ui/LayerBadge.h"
 
-#include "lx/EmbeddedResources.h"
-#include "lx/Fonts.h"
-#include "lx/Palette.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/text/Fonts.h"
+#include "lx/look/Palette.h"
 #include "ui/EditorColours.h"
 
 namespace velvara::ui

@@ -1,8 +1,8 @@
 #include "ui/LayerChip.h"
 
 #include <cmath>
-#include "lx/EmbeddedResources.h"
-#include "lx/Theme.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/look/Theme.h"
 #include "ui/EditorColours.h"
 
 namespace velvara::ui

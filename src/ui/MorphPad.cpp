@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
-#include "lx/ImageCache.h"
-#include "lx/Theme.h"
+#include "lx/pixels/ImageCache.h"
+#include "lx/look/Theme.h"
 #include "processor/VelvaraProcessor.h"
 #include "ui/EditorColours.h"
 #include "ui/LayerChip.h"

@@ -6,8 +6,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include "engine/Shape.h"
-#include "lx/CachedLayer.h"
-#include "lx/RadialGradientMap.h"
+#include "lx/look/CachedLayer.h"
+#include "lx/pixels/RadialGradientMap.h"
 
 class VelvaraProcessor;
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 #include <numeric>
-#include "lx/EmbeddedResources.h"
-#include "lx/Fonts.h"
-#include "lx/GlyphPictures.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/text/Fonts.h"
+#include "lx/text/GlyphPictures.h"
 
 namespace velvara::ui
 {

@@ -1,7 +1,7 @@
 #include "ui/TabRail.h"
 
-#include "lx/Fonts.h"
-#include "lx/Painters.h"
+#include "lx/text/Fonts.h"
+#include "lx/look/Painters.h"
 #include "ui/EditorColours.h"
 
 namespace velvara::ui

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "lx/LayoutLookAndFeel.h"
-#include "lx/SelectionBar.h"
+#include "lx/look/LayoutLookAndFeel.h"
+#include "lx/controls/SelectionBar.h"
 
 namespace velvara::ui
 {

@@ -1,8 +1,8 @@
 #include "ui/WaveView.h"
 
-#include "lx/EmbeddedResources.h"
-#include "lx/OwnedMenus.h"
-#include "lx/Theme.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/controls/OwnedMenus.h"
+#include "lx/look/Theme.h"
 #include "processor/VelvaraProcessor.h"
 #include "ui/EditorColours.h"
 #include "ui/SampleFiles.h"

@@ -5,9 +5,9 @@
 #include "editor/VelvaraEditor.h"
 #include "processor/EngineFixture.h"
 #include "processor/VelvaraProcessor.h"
-#include "lx/ComponentPicture.h"
-#include "lx/ImageCache.h"
-#include "lx/Palette.h"
+#include "lx/pixels/ComponentPicture.h"
+#include "lx/pixels/ImageCache.h"
+#include "lx/look/Palette.h"
 #include "support/Pictures.h"
 
 namespace

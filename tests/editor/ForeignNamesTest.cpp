@@ -1,7 +1,8 @@
 #include "editor/HeaderFixture.h"
-#include "lx/LayoutLookAndFeel.h"
+#include "lx/look/LayoutLookAndFeel.h"
 #include "support/GlyphRecorder.h"
 #include "support/Pictures.h"
+#include "support/ShownBeginning.h"
 
 using quorveltest::OpenEditor;
 
@@ -165,4 +166,75 @@ TEST (ForeignNames, RightToLeftNamesShowInVisualOrder)
 
     ed.setLensVisible (false);
     ed.setLookAndFeel (nullptr);
+}
+
+// A long Hebrew, Arabic or mixed name in the editor's name boxes (the preset box, the source bar's
+// sample button) keeps its beginning: cut between whole characters of the name as stored, then
+// reordered, with the ellipsis where the line ends in the name's direction, here at its left.
+TEST (ForeignNames, ALongRightToLeftNameKeepsItsBeginningInTheNameBoxes)
+{
+    const juce::String names[] = {
+        utf8 ("\xd7\xa9\xd7\x99\xd7\xa8 \xd7\x94\xd7\x9c\xd7\x99\xd7\x9c\xd7\x94 \xd7\x94\xd7\xa9\xd7\xa7\xd7\x98 "
+              "\xd7\x91\xd7\xa2\xd7\x99\xd7\xa8 \xd7\x94\xd7\xa2\xd7\xaa\xd7\x99\xd7\xa7\xd7\x94 \xd7\xa9\xd7\x9c "
+              "\xd7\x99\xd7\xa8\xd7\x95\xd7\xa9\xd7\x9c\xd7\x99\xd7\x9d \xd7\x94\xd7\x96\xd7\x94\xd7\x91"),
+        utf8 ("\xd9\x85\xd9\x88\xd8\xb3\xd9\x8a\xd9\x82\xd9\x89 \xd8\xa7\xd9\x84\xd9\x84\xd9\x8a\xd9\x84 "
+              "\xd8\xa7\xd9\x84\xd9\x87\xd8\xa7\xd8\xaf\xd8\xa6\xd8\xa9 \xd9\x81\xd9\x8a "
+              "\xd8\xa7\xd9\x84\xd9\x85\xd8\xaf\xd9\x8a\xd9\x86\xd8\xa9 \xd8\xb9\xd9\x84\xd9\x89 "
+              "\xd8\xb6\xd9\x81\xd8\xa7\xd9\x81 \xd8\xa7\xd9\x84\xd9\x86\xd9\x87\xd8\xb1"),
+        utf8 ("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d Bells From The Old Harbour At Midnight"),
+    };
+
+    const auto background = juce::Colour (0xff0c0d10);
+    juce::Image sheet (juce::Image::ARGB, 2 * 220, 2 * 44 * (int) std::size (names), true);
+    juce::Graphics sheetGraphics (sheet);
+
+    for (int row = 0; row < (int) std::size (names); ++row)
+    {
+        const auto& name = names[row];
+        SCOPED_TRACE (name);
+
+        OpenEditor e;
+        quorveltest::TempFolder samples;
+        const auto file = samples.file (name + ".wav");
+        ASSERT_TRUE (quorveltest::writeSine (file, 1, 4800, 44100.0, 220.0));
+        e.processor.loadSample (0, file);
+        e.presets.file (name + ".vlpreset").replaceWithText ("<PARAMS/>");
+
+        auto& ed = *e.editor;
+        ed.refreshPresetList();
+
+        for (const auto& [id, text] : quorveltest::boxEntries (ed.presetBox))
+            if (text == name)
+                ed.presetBox.setSelectedId (id, juce::dontSendNotification);
+
+        ASSERT_EQ (ed.presetBox.getText(), name);
+        ed.timerCallback();
+
+        lx::layout::LookAndFeel look { juce::Colour (0xffa596d6) };
+        ed.setLookAndFeel (&look);
+
+        auto* sampleButton = ed.sourceBar.findComponent ("source0name");
+        ASSERT_NE (sampleButton, nullptr);
+
+        struct Box { juce::Component& component; const char* where; };
+        const Box boxes[] = { { ed.presetBox, "preset box" }, { *sampleButton, "source bar" } };
+        int x = 0;
+
+        for (const auto& box : boxes)
+        {
+            const auto picture = quorveltest::recordComponent (box.component, 2.0f, background);
+            EXPECT_GE (quorveltest::shownBeginning (picture.glyphs, name, true, true), 4) << box.where;
+            expectNoMissingGlyphs (picture, box.where);
+
+            for (const auto& glyph : picture.glyphs)
+                EXPECT_LT (glyph.x, (float) picture.image.getWidth()) << box.where;
+
+            sheetGraphics.drawImageAt (picture.image, x, 2 * 44 * row);
+            x += picture.image.getWidth() + 20;
+        }
+
+        ed.setLookAndFeel (nullptr);
+    }
+
+    EXPECT_TRUE (quorveltest::savePicture (sheet, "names-long-right-to-left-boxes-x2.png"));
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/EditorFeedFixture.h"
-#include "lx/FormatParameterValue.h"
+#include "lx/text/FormatParameterValue.h"
 #include "processor/EngineFixture.h"
 #include "processor/ParameterIds.h"
 #include "support/MessagePump.h"

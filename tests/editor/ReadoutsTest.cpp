@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/EditorFeedFixture.h"
-#include "lx/Palette.h"
+#include "lx/look/Palette.h"
 #include "processor/EngineFixture.h"
 #include "processor/ParameterIds.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/VelvaraEditor.h"
-#include "lx/PropertyKeys.h"
+#include "lx/look/PropertyKeys.h"
 #include "processor/ParameterIds.h"
 #include "processor/ShapePresets.h"
 #include "processor/VelvaraProcessor.h"

@@ -734,31 +734,18 @@ namespace quorveltest::strict
 
     Instance::~Instance()
     {
-        host.ui.call ([&] { closeEditor(); });
+        if (! tornDown)
+        {
+            host.ui.call ([&] { closeEditor(); });
 
-        if (isReady())
-            stop();
+            if (isReady())
+                stop();
+
+            host.ui.call ([&] { terminate(); });
+        }
 
         host.ui.call ([&]
         {
-            // What the plug-in posts to the host from here on finds the instance gone.
-            *alive = false;
-
-            if (componentPoint != nullptr && controllerPoint != nullptr)
-            {
-                componentPoint->disconnect (controllerPoint);
-                controllerPoint->disconnect (componentPoint);
-            }
-
-            if (controller != nullptr)
-            {
-                controller->setComponentHandler (nullptr);
-                host.calls.time ("terminate (controller)", [&] { return controller->terminate(); }, Calls::Bound::building);
-            }
-
-            if (component != nullptr)
-                host.calls.time ("terminate (component)", [&] { return component->terminate(); }, Calls::Bound::building);
-
             for (FUnknown* object : std::initializer_list<FUnknown*> { componentPoint, controllerPoint, processor, controller, component })
                 if (object != nullptr)
                     object->release();
@@ -766,6 +753,49 @@ namespace quorveltest::strict
             component = nullptr;
             controller = nullptr;
         });
+    }
+
+    bool Instance::tearDownWhileARestartWaits (int program)
+    {
+        host.ui.call ([&] { closeEditor(); });
+        stop();
+        tornDown = true;
+
+        return host.ui.call ([&]
+        {
+            const std::scoped_lock lock (host.presetLock);
+            {
+                const Calls::Guard guard (host.calls, "setParamNormalized (program)");
+                host.calls.time ("setParamNormalized (program)", [&] { return controller->setParamNormalized (programParam, programValue (program)); });
+            }
+
+            const bool waiting = waitFor ([this] { return restartsWaiting.load() > 0; }, 3000);
+            terminate();
+            return waiting;
+        });
+    }
+
+    void Instance::terminate()
+    {
+        // What the plug-in posts to the host from here on finds the instance gone.
+        *alive = false;
+
+        if (componentPoint != nullptr && controllerPoint != nullptr)
+        {
+            componentPoint->disconnect (controllerPoint);
+            controllerPoint->disconnect (componentPoint);
+        }
+
+        if (controller != nullptr)
+        {
+            controller->setComponentHandler (nullptr);
+            host.calls.time ("terminate (controller)", [&] { return controller->terminate(); }, Calls::Bound::building);
+        }
+
+        if (component != nullptr)
+            host.calls.time ("terminate (component)", [&] { return component->terminate(); }, Calls::Bound::building);
+
+        terminated = true;
     }
 
     void Instance::readParameters()
@@ -956,10 +986,19 @@ namespace quorveltest::strict
             const Calls::Guard guard (host.calls, "setState");
             host.calls.time ("setState", [&] { return component->setState (stream); });
         }
+        auto stream = streamOf (state);
+        tresult result = kResultFalse;
         {
-            auto stream = streamOf (state);
             const Calls::Guard guard (host.calls, "setComponentState");
-            host.calls.time ("setComponentState", [&] { return controller->setComponentState (stream); });
+            result = host.calls.time ("setComponentState", [&] { return controller->setComponentState (stream); });
+        }
+
+        // A controller that took the state: the host reads every value back itself, as Ardour
+        // 7.3 does, still inside its lock.
+        if (result == kResultOk)
+        {
+            rereadValues();
+            ++rereads;
         }
     }
 
@@ -1004,6 +1043,9 @@ namespace quorveltest::strict
     tresult PLUGIN_API Instance::beginEdit (Vst::ParamID)
     {
         host.calls.callback ("beginEdit");
+
+        if (terminated)
+            ++lateCallbacks;
         return kResultOk;
     }
 
@@ -1012,6 +1054,9 @@ namespace quorveltest::strict
     tresult PLUGIN_API Instance::performEdit (Vst::ParamID id, Vst::ParamValue value)
     {
         host.calls.callback ("performEdit");
+
+        if (terminated)
+            ++lateCallbacks;
         ++performEdits;
 
         if (host.ui.isCurrent())
@@ -1025,12 +1070,26 @@ namespace quorveltest::strict
     tresult PLUGIN_API Instance::endEdit (Vst::ParamID)
     {
         host.calls.callback ("endEdit");
+
+        if (terminated)
+            ++lateCallbacks;
         return kResultOk;
     }
 
     tresult PLUGIN_API Instance::restartComponent (int32 flags)
     {
         host.calls.callback ("restartComponent");
+
+        if (terminated)
+            ++lateCallbacks;
+
+        // Ardour's way: the restart waits for the host's lock on the thread that sends it.
+        if (host.restartWaitsForLock && ! host.ui.isCurrent() && ! host.isAudioThread())
+        {
+            ++restartsWaiting;
+            const std::scoped_lock lock (host.presetLock);
+            --restartsWaiting;
+        }
 
         auto handle = [this, token = alive, flags]
         {

@@ -280,9 +280,21 @@ namespace quorveltest::strict
         std::map<Vst::ParamID, double> hostView() const;
         std::map<Vst::ParamID, double> controllerValues();
 
-        // How many restarts with kParamValuesChanged the host has handled, and performEdits seen.
+        // How many restarts with kParamValuesChanged the host has handled, performEdits seen, and
+        // the values read back after a state the controller took.
         int valueRestarts() const noexcept   { return restarts.load(); }
         int edits() const noexcept           { return performEdits.load(); }
+        int stateRereads() const noexcept    { return rereads.load(); }
+
+        // The host chooses a program on its UI thread and, still holding its lock, waits until the
+        // plug-in's restart for it waits for the lock on another thread (restartWaitsForLock), then
+        // terminates the instance inside the lock (disconnect, setComponentHandler (null), both
+        // terminates); the objects are released afterwards, by the destructor. Whether the restart
+        // was waiting.
+        bool tearDownWhileARestartWaits (int program);
+
+        // Callbacks the plug-in made after the instance was terminated.
+        int callbacksAfterTerminate() const noexcept   { return lateCallbacks.load(); }
 
         // The plug-in's word that the project changed (setDirty (true)): how often, and how often
         // away from the UI thread, on the audio thread, or from inside one of the host's own calls.
@@ -331,6 +343,7 @@ namespace quorveltest::strict
         class Changes;
         class Events;
 
+        void terminate();   // UI thread
         void readParameters();
         void rereadValues();
         void applyEdit (Vst::ParamID, double);
@@ -351,7 +364,10 @@ namespace quorveltest::strict
         int programSteps = 1;
 
         std::map<Vst::ParamID, double> view;             // UI thread
-        std::atomic<int> restarts { 0 }, performEdits { 0 };
+        std::atomic<int> restarts { 0 }, performEdits { 0 }, rereads { 0 };
+        std::atomic<int> restartsWaiting { 0 }, lateCallbacks { 0 };
+        std::atomic<bool> terminated { false };
+        bool tornDown = false;
 
         mutable std::mutex dirtyLock;
         DirtyNotices dirty;
@@ -395,6 +411,10 @@ namespace quorveltest::strict
         // Held across a program change or a preset load; restartComponent takes it unless it
         // comes from the audio thread. Not recursive: a restart from inside that call deadlocks.
         std::mutex presetLock;
+
+        // Ardour's way: a restart sent from another thread than the UI and audio threads waits
+        // for presetLock on that thread (otherwise it is carried to the UI thread).
+        std::atomic<bool> restartWaitsForLock { false };
 
         // The audio thread: tasks run one after another (real-time priority where allowed).
         template <typename F>

@@ -440,7 +440,8 @@ TEST_F (StrictHostThreads, AStateRestoredAfterAProgramWins)
 }
 
 // A preset loaded inside the host's lock (as Ardour loads a .vstpreset): setState, then
-// setComponentState, return with nothing called back inside, and the host then sees the preset.
+// setComponentState, return with nothing called back inside, and the host, reading the values
+// back itself, sees the preset. Nothing reaches the host afterwards: no restart, no edit.
 TEST_F (StrictHostThreads, PresetLoadedInsideTheHostsLockReturns)
 {
     auto& source = load();
@@ -462,14 +463,43 @@ TEST_F (StrictHostThreads, PresetLoadedInsideTheHostsLockReturns)
         auto& instance = *opened;
 
         host->settle (100);
-        const int restarts = instance.valueRestarts(), edits = instance.edits();
+        const int restarts = instance.valueRestarts(), edits = instance.edits(), rereads = instance.stateRereads();
         onUi ([&] { instance.setState (preset); });
-        ASSERT_TRUE (heardOfChange (instance, restarts, edits));
+        EXPECT_EQ (instance.stateRereads(), rereads + 1) << "the controller did not take the state";
+        EXPECT_EQ (differences (view (instance), expected), "") << "right after the load";
         play (instance, 4);
-        host->settle (50);
+        host->settle (300);
         EXPECT_EQ (differences (view (instance), expected), "");
         EXPECT_TRUE (stateOf (instance) == preset);
+        EXPECT_EQ (instance.valueRestarts(), restarts) << "a restart followed the host's own load";
+        EXPECT_EQ (instance.edits(), edits) << "an edit followed the host's own load";
     }
+}
+
+// A host whose restartComponent waits for its lock on the thread that sends it (as Ardour's
+// does) and that holds that lock across terminate. With no editor open, the plug-in's restart for
+// a program comes from the framework's own thread, which waits in the host's callback meanwhile:
+// terminate must not wait for that thread (the watchdog ends a deadlock), and once it has
+// returned, nothing more of the plug-in reaches the host.
+TEST_F (StrictHostThreads, TerminateInsideTheHostsLockWhileARestartWaitsReturns)
+{
+    host->restartWaitsForLock = true;
+    auto& instance = load();
+    host->settle (200);
+
+    const auto before = host->calls.timings().size();
+    EXPECT_TRUE (instance.tearDownWhileARestartWaits (5)) << "the program's restart never came";
+    host->settle (300);
+
+    const auto timed = host->calls.timings();
+
+    for (auto t = timed.begin() + (std::ptrdiff_t) before; t != timed.end(); ++t)
+        if (t->what.rfind ("terminate", 0) == 0)
+            EXPECT_LT (t->wallMs, Calls::slowMs) << t->what << " waited";
+
+    EXPECT_EQ (instance.callbacksAfterTerminate(), 0);
+    instances.clear();
+    host->settle (100);
 }
 
 // Two instances with their editors open; one goes (removed, setFrame (null), release, terminate,

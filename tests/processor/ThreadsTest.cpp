@@ -594,3 +594,52 @@ TEST (Threads, SaveDuringARestoresDecodeDoesNotWait)
     EXPECT_EQ (sample->buffer.getSample (1, 100), 0.25f);
     EXPECT_TRUE (sameState (saved (processor), next));
 }
+
+// A host holding a lock of its own in its gesture callbacks, which another of its threads holds
+// while it saves the state: the randomiser's gestures reach the host only once the state lock is
+// released, so the save finishes while the gesture waits for it (a watchdog ends the wait
+// otherwise), and it holds the whole randomisation.
+TEST (Threads, ASaveWhileTheHostHoldsARandomisersGestureCompletes)
+{
+    struct SavingHost : juce::AudioProcessorListener
+    {
+        explicit SavingHost (VelvaraProcessor& p) : processor (p) {}
+
+        void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int) override
+        {
+            if (saving.joinable())
+                return;
+
+            saving = std::thread ([this] { duringGesture = saved (processor); done.signal(); });
+            savedInTime = done.wait (5000);
+        }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        VelvaraProcessor& processor;
+        std::thread saving;
+        juce::WaitableEvent done;
+        juce::ValueTree duringGesture;
+        bool savedInTime = false;
+    };
+
+    RandomScopes everything;
+    everything.layers = everything.fx = everything.morph = everything.envelopes = everything.global = true;
+
+    VelvaraProcessor processor;
+    const auto before = saved (processor);
+    SavingHost host (processor);
+
+    processor.addListener (&host);
+    processor.randomise (everything);
+    processor.removeListener (&host);
+
+    ASSERT_TRUE (host.saving.joinable());
+    host.saving.join();
+    EXPECT_TRUE (host.savedInTime);
+
+    const auto after = saved (processor);
+    EXPECT_TRUE (sameState (host.duringGesture, after));
+    EXPECT_FALSE (sameState (after, before));
+}

@@ -4,11 +4,16 @@
 #include <cmath>
 #include <thread>
 #include "processor/EngineFixture.h"
+#include <mutex>
 #include "realtime/AllocationCounter.h"
+#include "realtime/LockCounter.h"
 #include "support/ChooseProgram.h"
+#include "support/MessagePump.h"
 
 using quorveltest::startCounting;
 using quorveltest::stopCounting;
+using quorveltest::startCountingLocks;
+using quorveltest::stopCountingLocks;
 
 // The counter sees what it should, so a count of zero below means something.
 TEST (Allocations, CounterSeesAllocationsOnItsOwnThreadOnly)
@@ -47,10 +52,57 @@ TEST (Allocations, CounterSeesAllocationsOnItsOwnThreadOnly)
     EXPECT_EQ (whileAnotherThreadAllocated, 0u);
 }
 
-// After the first blocks, processBlock allocates nothing, whatever a host and its user do between
-// blocks: notes, program changes, parameter changes, vary depths, an editor opening, a block
-// longer than prepared, a long system-exclusive message.
-TEST (Allocations, ProcessBlockAllocatesNothing)
+// The lock counter sees the locks a host's audio thread could meet (the standard library's, the
+// framework's, and the one the framework's message manager takes to say which thread is its own),
+// and none taken on another thread.
+TEST (Allocations, LockCounterSeesLocksOnItsOwnThreadOnly)
+{
+    std::mutex mutex;
+    juce::CriticalSection section;
+    juce::ReadWriteLock readWrite;
+
+    startCountingLocks();
+    { const std::scoped_lock lock (mutex); }
+    { const juce::ScopedLock lock (section); }
+    { const juce::ScopedReadLock lock (readWrite); }
+    const auto plain = stopCountingLocks();
+
+    startCountingLocks();
+    juce::MessageManager::existsAndIsCurrentThread();
+    const auto askingForTheMessageThread = stopCountingLocks();
+
+    EXPECT_GE (plain, 3u);
+    EXPECT_GE (askingForTheMessageThread, 1u);
+
+    std::atomic<int> phase { 0 };
+    std::thread other ([&]
+    {
+        while (phase.load() == 0)
+            std::this_thread::yield();
+
+        for (int i = 0; i < 100; ++i)
+            const std::scoped_lock lock (mutex);
+
+        phase = 2;
+    });
+
+    startCountingLocks();
+    phase = 1;
+
+    while (phase.load() != 2)
+        std::this_thread::yield();
+
+    const auto whileAnotherThreadLocked = stopCountingLocks();
+    other.join();
+
+    EXPECT_EQ (whileAnotherThreadLocked, 0u);
+}
+
+// After the first blocks, processBlock allocates nothing and takes no lock, whatever a host and its
+// user do between blocks: notes, program changes, parameter changes, vary depths, an editor
+// opening, a block longer than prepared, a long system-exclusive message; nor does a program the
+// host chooses inside the cycle, as a MIDI program change does.
+TEST (Allocations, ProcessBlockAllocatesNothingAndTakesNoLock)
 {
     VelvaraProcessor processor;
 
@@ -68,8 +120,8 @@ TEST (Allocations, ProcessBlockAllocatesNothing)
     juce::MidiBuffer midi;
     const juce::uint8 sysex[] = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 };
     auto& parameters = processor.getParameters();
-    std::size_t total = 0;
-    int blocks = 0, firstAllocatingBlock = -1;
+    std::size_t total = 0, totalLocks = 0;
+    int blocks = 0, firstAllocatingBlock = -1, firstLockingBlock = -1;
 
     for (int block = 0; block < 3000; ++block)
     {
@@ -104,43 +156,75 @@ TEST (Allocations, ProcessBlockAllocatesNothing)
 
         buffer.setSize (2, n, false, false, true);
 
-        startCounting();
-        processor.processBlock (buffer, midi);
-        const auto counted = stopCounting();
+        std::size_t counted = 0, locked = 0;
+
+        const auto render = [&] (int program)
+        {
+            startCounting();
+            startCountingLocks();
+
+            if (program >= 0)
+                processor.setCurrentProgram (program);
+
+            processor.processBlock (buffer, midi);
+            locked = stopCountingLocks();
+            counted = stopCounting();
+        };
+
+        // Now and then the host's audio thread (not the message thread) chooses a program inside
+        // the cycle.
+        if (block % 200 == 50)
+            std::thread (render, (block / 200 + 3) % 10).join();
+        else
+            render (-1);
 
         // The first blocks may settle what the host left unprepared.
         if (block < 4)
             continue;
 
         total += counted;
+        totalLocks += locked;
         ++blocks;
 
         if (counted > 0 && firstAllocatingBlock < 0)
             firstAllocatingBlock = block;
+
+        if (locked > 0 && firstLockingBlock < 0)
+            firstLockingBlock = block;
     }
 
     EXPECT_EQ (total, 0u) << "first in block " << firstAllocatingBlock << " of " << blocks;
+    EXPECT_EQ (totalLocks, 0u) << "first in block " << firstLockingBlock << " of " << blocks;
     EXPECT_GT (processor.snapshotSerial, 0u) << "the editor's snapshots were published";
 }
 
 // A host's audio thread choosing a program (a MIDI program change reaching the controller inside a
-// process cycle) allocates nothing: the choice is recorded there and made on the message thread.
-TEST (Allocations, AProgramChosenOnTheAudioThreadAllocatesNothing)
+// process cycle) neither allocates nor takes a lock: the choice is recorded there and made on the
+// message thread.
+TEST (Allocations, AProgramChosenOnTheAudioThreadAllocatesNothingAndTakesNoLock)
 {
     VelvaraProcessor processor;
-    std::size_t counted = 1;
+    std::size_t counted = 1, locked = 1;
 
     std::thread audio ([&]
     {
         processor.setCurrentProgram (7);    // the first call may set up what the thread keeps
 
         startCounting();
+        startCountingLocks();
         for (int program = 0; program < 10; ++program)
             processor.setCurrentProgram (program);
+        locked = stopCountingLocks();
         counted = stopCounting();
     });
 
     audio.join();
     EXPECT_EQ (counted, 0u);
+    EXPECT_EQ (locked, 0u);
     EXPECT_EQ (processor.getCurrentProgram(), 9);
+
+    // Made on the message thread all the same.
+    const int generation = processor.stateGeneration;
+    quorveltest::pumpMessagesUntil ([&] { return processor.stateGeneration != generation; });
+    EXPECT_EQ (processor.stateGeneration, generation + 1);
 }

@@ -4,7 +4,7 @@
 #include <vector>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include "lx/FontFallback.h"
+#include "lx/text/FontFallback.h"
 
 namespace quorveltest
 {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "lx/VaryBinding.h"
+#include "lx/controls/VaryBinding.h"
 #include "processor/VelvaraProcessor.h"
-#include "lx/PropertyKeys.h"
+#include "lx/look/PropertyKeys.h"
 #include "support/FrameLoop.h"
 #include "support/Pictures.h"
 #include "support/SyntheticMouse.h"

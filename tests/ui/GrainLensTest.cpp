@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "processor/VelvaraProcessor.h"
-#include "lx/Palette.h"
+#include "lx/look/Palette.h"
 #include "support/MessagePump.h"
 #include "support/Pictures.h"
 #include "support/SyntheticMouse.h"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "lx/EmbeddedResources.h"
-#include "lx/Fonts.h"
-#include "lx/VaryBinding.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/text/Fonts.h"
+#include "lx/controls/VaryBinding.h"
 #include "processor/VelvaraProcessor.h"
 #include "support/Pictures.h"
 #include "support/RepaintCounter.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lx/Palette.h"
+#include "lx/look/Palette.h"
 #include "support/Pictures.h"
 #include "ui/LayerBadge.h"
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lx/EmbeddedResources.h"
-#include "lx/Fonts.h"
+#include "resources/EmbeddedResources.h"
+#include "lx/text/Fonts.h"
 #include "support/FrameLoop.h"
 #include "support/Pictures.h"
 #include "ui/Readout.h"

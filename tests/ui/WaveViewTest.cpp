@@ -6,7 +6,7 @@
 #include "support/AudioFiles.h"
 #include "support/Pictures.h"
 #include "support/RepaintCounter.h"
-#include "lx/Theme.h"
+#include "lx/look/Theme.h"
 #include "ui/SampleFiles.h"
 #include "ui/WaveView.h"
 

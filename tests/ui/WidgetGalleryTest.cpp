@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "lx/LayoutLookAndFeel.h"
-#include "lx/VaryBinding.h"
+#include "lx/look/LayoutLookAndFeel.h"
+#include "lx/controls/VaryBinding.h"
 #include "processor/VelvaraProcessor.h"
 #include "support/Pictures.h"
 #include "ui/KnobBox.h"
