@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/HeaderFixture.h"
-#include "lx/PropertyKeys.h"
+#include "lx/look/PropertyKeys.h"
 #include "processor/ProjectChangeNotice.h"
 #include "processor/Randomiser.h"
 #include "processor/ShapePresets.h"
