@@ -13,6 +13,16 @@ if(NOT WIN32)
     endif()
 endif()
 
+# ccache caches a compile that uses a precompiled header only when told not to compare the macros
+# defined before it (nothing is defined before it), and the framework's juce_core only when told
+# not to look for the time macros: its compilation date, which nothing here reads, would otherwise
+# make every build directory compile it again.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    foreach(lang C CXX)
+        set(CMAKE_${lang}_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_${lang}_COMPILER_LAUNCHER})
+    endforeach()
+endif()
+
 # The sanitizer builds only run the unit tests: their reports need the functions and lines of each
 # frame (inlined ones included), which line tables give; the variables' descriptions are never read.
 if(QUORVEL_SANITIZER_FLAGS)
@@ -32,7 +42,6 @@ function(quorvel_precompile target)
         get_property(first GLOBAL PROPERTY QUORVEL_PRECOMPILED_${arg_GROUP})
         if(first)
             target_precompile_headers(${target} REUSE_FROM ${first})
-            _quorvel_precompile_launcher(${target})
             _quorvel_precompile_skip_definers(${target})
             return()
         endif()
@@ -71,7 +80,6 @@ function(quorvel_precompile target)
 
     if(headers)
         target_precompile_headers(${target} PRIVATE ${headers})
-        _quorvel_precompile_launcher(${target})
     endif()
     _quorvel_precompile_skip_definers(${target})
 endfunction()
@@ -100,12 +108,3 @@ function(_quorvel_precompile_skip_definers target)
     endforeach()
 endfunction()
 
-# ccache caches compiles that use a precompiled header only when told not to compare the macros
-# defined before it nor look for the time macros in it: nothing is defined before it, and no header
-# it holds expands __DATE__ or __TIME__.
-function(_quorvel_precompile_launcher target)
-    if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
-        set_target_properties(${target} PROPERTIES CXX_COMPILER_LAUNCHER
-            "env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
-    endif()
-endfunction()
