@@ -1,5 +1,5 @@
 # What makes the builds quicker without changing what they build: a faster linker, line tables only
-# where nothing reads more, and precompiled framework headers. Every source of ours parses the
+# where nothing reads more, ccache for every compile, and precompiled framework headers. Every source of ours parses the
 # framework's module headers first, which takes most of its compile time; a precompiled header does
 # that once per target.
 
@@ -21,6 +21,18 @@ if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     foreach(lang C CXX)
         set(CMAKE_${lang}_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_${lang}_COMPILER_LAUNCHER})
     endforeach()
+endif()
+
+# How much the RelWithDebInfo builds describe: "full", or "lines" (functions and line tables:
+# backtraces, sanitizer reports and profiles as with full, but no variables for a debugger). The
+# debug information takes a third of the framework's compile time; tools/test.sh, whose builds no
+# debugger reads, asks for lines.
+set(QUORVEL_DEBUG_INFO full CACHE STRING "Debug information of RelWithDebInfo builds: full or lines")
+set_property(CACHE QUORVEL_DEBUG_INFO PROPERTY STRINGS full lines)
+if(QUORVEL_DEBUG_INFO STREQUAL "lines")
+    add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+elseif(NOT QUORVEL_DEBUG_INFO STREQUAL "full")
+    message(FATAL_ERROR "QUORVEL_DEBUG_INFO must be full or lines")
 endif()
 
 # The sanitizer builds only run the unit tests: their reports need the functions and lines of each

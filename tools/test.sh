@@ -29,7 +29,10 @@ mkdir -p "$logs"
 
 configure()
 {
-    cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TESTS=ON "-DQUORVEL_SANITIZER=$2"
+    # Line tables only: failures and sanitizer reports show every frame's function and line, and
+    # nothing here reads variables (cmake/BuildSpeed.cmake).
+    cmake -S "$root" -B "$1" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TESTS=ON "-DQUORVEL_SANITIZER=$2" \
+        -DQUORVEL_DEBUG_INFO=lines
 }
 
 # timed NAME COMMAND...: runs a step and notes its time.
