@@ -58,4 +58,7 @@ function(quorvel_add_layer folder)
         target_link_libraries(${target} PRIVATE ${seenTarget})
     endforeach()
     target_link_libraries(${target} PRIVATE Quorvel)
+
+    # The layers compile with the same flags: one precompiled header of what any of them includes.
+    quorvel_precompile(${target} GROUP layers SCAN ${src})
 endfunction()

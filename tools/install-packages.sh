@@ -7,7 +7,7 @@
 set -euo pipefail
 
 packages=(
-    juce-modules-source pkg-config cmake ninja-build g++ binutils ccache
+    juce-modules-source pkg-config cmake ninja-build g++ binutils ccache mold
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth libxcomposite-dev libxtst-dev
     fonts-dejavu-core fonts-droid-fallback
@@ -15,6 +15,8 @@ packages=(
     patch ardour
 )
 
+# mold links the Linux programs (cmake/BuildSpeed.cmake): the test programs with their debug
+# information take GNU ld several times as long.
 # libxtst-dev: the strict host tests click the editor through the X server (XTest).
 # patch applies the project's mends to copies of two JUCE modules (cmake/PatchedJuce.cmake).
 # ardour: Debian's Ardour 7.3, a real host the host-level tests drive headless (ardour7-lua).

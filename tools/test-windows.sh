@@ -4,7 +4,10 @@
 # the Windows module, and its answers are compared with the Linux module's through the Linux host;
 # the unit tests run under Wine too. A failed check fails the script; the last line is the summary.
 #
-#   tools/test-windows.sh      Windows build in build/win64, Linux build in build/test (BUILD_DIR)
+#   tools/test-windows.sh        Windows build in build/win64, Linux build in build/test (BUILD_DIR)
+#   tools/test-windows.sh build  only the libraries and the Windows build (tools/test.sh runs it
+#                                beside the Linux build)
+#   tools/test-windows.sh check  only the Linux side's build and the checks
 #
 # The Windows module lands in build/win64/Quorvel_artefacts/Release/VST3/Brisklane Quorvel.vst3.
 # Measured on two cores without ccache and with an empty library cache: 48 s for the libraries,
@@ -12,23 +15,30 @@
 # and the cached libraries under a minute.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+step="${1:-all}"
+case "$step" in all|build|check) ;; *) echo "usage: $0 [build|check]" >&2; exit 2 ;; esac
 bash "$root/tools/install-packages.sh" windows
 
 started=$SECONDS
-prefix="$(bash "$root/tools/build-windows-deps.sh" | tail -1)"
 export CCACHE_BASEDIR="$root" CCACHE_NOHASHDIR=true
 
 win="${WIN_BUILD_DIR:-$root/build/win64}"
 linux="${BUILD_DIR:-$root/build/test}"
 
-cmake -S "$root" -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DQUORVEL_MINGW_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=ON >/dev/null
-cmake --build "$win" --target Quorvel_VST3 quorvel-host QuorvelTests
+if [ "$step" != check ]; then
+    prefix="$(bash "$root/tools/build-windows-deps.sh" | tail -1)"
+    echo "Windows libraries: $((SECONDS - started)) s"
+    cmake -S "$root" -B "$win" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+        -DQUORVEL_MINGW_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DQUORVEL_TESTS=ON >/dev/null
+    cmake --build "$win" --target Quorvel_VST3 quorvel-host QuorvelTests
+    echo "Libraries and Windows build: $((SECONDS - started)) s"
+    [ "$step" = build ] && exit 0
+fi
 
 # The Linux side: the plain test build's module and host (tools/test.sh builds them first).
 cmake -S "$root" -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_TESTS=ON -DQUORVEL_SANITIZER= >/dev/null
 cmake --build "$linux" --target Quorvel_VST3 quorvel-host
-echo "Libraries, Windows and Linux builds: $((SECONDS - started)) s"
+echo "Builds: $((SECONDS - started)) s"
 
 winBundle="$win/Quorvel_artefacts/Release/VST3/Brisklane Quorvel.vst3"
 winDll="$winBundle/Contents/x86_64-win/Brisklane Quorvel.vst3"
