@@ -41,6 +41,26 @@ if(QUORVEL_SANITIZER_FLAGS)
     list(APPEND QUORVEL_SANITIZER_FLAGS -g1)
 endif()
 
+# quorvel_compile_as_driver(<target>...)
+#
+# The test programs and the hosts they load the instrument into only drive the code under test,
+# which keeps its own optimisation (the plug-in's libraries, the framework's modules in it). At -O0
+# the drivers compile in half the time under the sanitizers and in four fifths in the plain build,
+# and no test slows in a way that matters. MinGW compiles the framework's modules slower at -O0
+# than at -O1, so its drivers take -O1. Call it after the target's other options: the last level
+# given is the one the compiler keeps.
+if(MINGW)
+    set(QUORVEL_DRIVER_FLAGS -O1)
+else()
+    set(QUORVEL_DRIVER_FLAGS -O0)
+endif()
+
+function(quorvel_compile_as_driver)
+    foreach(target IN LISTS ARGN)
+        target_compile_options(${target} PRIVATE ${QUORVEL_DRIVER_FLAGS})
+    endforeach()
+endfunction()
+
 # quorvel_precompile(<target> [GROUP <name> SCAN <folder>...])
 #
 # Precompiles the framework and test library headers (<juce_*/juce_*.h>, GoogleTest, GoogleMock,

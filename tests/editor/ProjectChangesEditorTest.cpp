@@ -85,7 +85,7 @@ namespace
     {
         std::string name;
 
-        for (const auto word : juce::StringArray::fromTokens (info.param.name, " ,'", {}))
+        for (const auto& word : juce::StringArray::fromTokens (info.param.name, " ,'", {}))
             if (word.isNotEmpty())
                 name += (word.substring (0, 1).toUpperCase() + word.substring (1)).retainCharacters (
                             "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789").toStdString();
