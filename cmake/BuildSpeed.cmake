@@ -17,9 +17,14 @@ endif()
 # defined before it (nothing is defined before it), and the framework's juce_core only when told
 # not to look for the time macros: its compilation date, which nothing here reads, would otherwise
 # make every build directory compile it again.
+# A compile ccache has not seen cost an eighth more than the compile itself: it ran the preprocessor
+# once more to look the result up, and read each source's precompiled header (300 MB in the
+# sanitizer builds) anew. It takes the files a compile read from the compiler's own list (-MD, which
+# every compile here passes) and remembers the hash of a file it read before.
 if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     foreach(lang C CXX)
-        set(CMAKE_${lang}_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_${lang}_COMPILER_LAUNCHER})
+        set(CMAKE_${lang}_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros
+            CCACHE_DEPEND=true CCACHE_INODECACHE=true ${CMAKE_${lang}_COMPILER_LAUNCHER})
     endforeach()
 endif()
 
