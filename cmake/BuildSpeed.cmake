@@ -49,16 +49,13 @@ endif()
 # quorvel_compile_as_driver(<target>...)
 #
 # The test programs and the hosts they load the instrument into only drive the code under test,
-# which keeps its own optimisation (the plug-in's libraries, the framework's modules in it). At -O0
-# the drivers compile in half the time under the sanitizers and in four fifths in the plain build,
-# and no test slows in a way that matters. MinGW compiles the framework's modules slower at -O0
-# than at -O1, so its drivers take -O1. Call it after the target's other options: the last level
-# given is the one the compiler keeps.
-if(MINGW)
-    set(QUORVEL_DRIVER_FLAGS -O1)
-else()
-    set(QUORVEL_DRIVER_FLAGS -O0)
-endif()
+# which keeps its own optimisation (the plug-in's libraries, the framework's modules in it). At -O1
+# the drivers compile in three quarters of the time under the sanitizers and in four fifths in the
+# plain build. Not -O0: the copies of shared inline code (the framework's software renderer, say)
+# that the linker keeps are often the test programs' own, and unoptimised ones made the tests that
+# draw half again as slow under ThreadSanitizer. Call it after the target's other options: the last
+# level given is the one the compiler keeps.
+set(QUORVEL_DRIVER_FLAGS -O1)
 
 function(quorvel_compile_as_driver)
     foreach(target IN LISTS ARGN)
