@@ -50,7 +50,7 @@ endif()
 #
 # The test programs and the hosts they load the instrument into only drive the code under test,
 # which keeps its own optimisation (the plug-in's libraries, the framework's modules in it). At -O1
-# the drivers compile in three quarters of the time under the sanitizers and in four fifths in the
+# the drivers compile in seven tenths of the time under the sanitizers and in three quarters in the
 # plain build. Not -O0: the copies of shared inline code (the framework's software renderer, say)
 # that the linker keeps are often the test programs' own, and unoptimised ones made the tests that
 # draw half again as slow under ThreadSanitizer. Call it after the target's other options: the last

@@ -10,7 +10,7 @@
 #   tools/test-windows.sh check  only the Linux side's build and the checks
 #
 # The Windows module lands in build/win64/Quorvel_artefacts/Release/VST3/Brisklane Quorvel.vst3.
-# On two cores from cold caches, alone: about a minute for the libraries, 9 min for the module, the
+# On two cores from cold caches, alone: about a minute for the libraries, 8 min for the module, the
 # host and the unit tests, 45 s of checks; with ccache and the cached libraries under a minute.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
