@@ -10,10 +10,8 @@
 # The builds run side by side, so that no core waits while another build links or lists its tests:
 # the Windows libraries and module beside the plain build, the two sanitizer builds once the plain
 # build has put the framework's modules into ccache (they compile them alike). Their output goes to
-# build/logs. The test sets run one at a time, each at full priority: a sanitizer set as soon as its
-# build is done, beside the builds still going (at a lower priority), and the Windows checks and the
-# full suite once everything is built, the full suite alone, as its host cases' timing needs the
-# machine to itself. Each step's time is printed before the full suite runs.
+# build/logs. The tests run one set at a time once everything is built, as their timing cases need
+# the machine to themselves. Each step's time is printed before the full suite runs.
 #
 #   tools/test.sh                     everything
 #   QUORVEL_FAST=1 tools/test.sh      the plain build's tests and the Windows checks only
@@ -97,7 +95,7 @@ jobs="$(nproc)"
 sanitizer_build()
 {
     configure "$root/build/$1" "$2"
-    nice -n 5 cmake --build "$root/build/$1" -j "$jobs" --target QuorvelTests "${@:3}"
+    cmake --build "$root/build/$1" -j "$jobs" --target QuorvelTests "${@:3}"
 }
 
 # The Windows module shares nothing with the Linux builds: its libraries and build start at once,
@@ -120,20 +118,25 @@ if [[ "${QUORVEL_FAST:-0}" != 1 ]]; then
     # Only the unit tests: the framework's modules come from ccache, filled by the plain build.
     beside asan-build sanitizer_build asan address QuorvelAsanHostTests
     beside tsan-build sanitizer_build tsan thread
+fi
 
-    # Each set runs as soon as its build is done, beside the builds still going, which take only
-    # what the tests leave idle (half of the cores, in the ASan run): they run at a lower priority.
-    joined tsan-build
-    timed "TSan unit tests" bash -c 'cd "$1" && xvfb-run -a ctest --output-on-failure -j "$(nproc)" -L unit' _ "$root/build/tsan"
+if [[ "${QUORVEL_WINDOWS:-1}" != 0 ]]; then
+    joined windows-build
+    steps+=("  of which $(grep -m1 '^Windows libraries: ' "$logs/windows-build.log" || true)")
+fi
+if [[ "${QUORVEL_FAST:-0}" != 1 ]]; then
     joined asan-build
-    timed "ASan+UBSan tests" bash -c 'cd "$1" && xvfb-run -a ctest --output-on-failure -j "$(nproc)" -L "unit|host"' _ "$root/build/asan"
+    joined tsan-build
 fi
 
 # The Windows module, checked under Wine against this build's Linux module.
 if [[ "${QUORVEL_WINDOWS:-1}" != 0 ]]; then
-    joined windows-build
-    steps+=("  of which $(grep -m1 '^Windows libraries: ' "$logs/windows-build.log" || true)")
     timed "Windows checks" env BUILD_DIR="$build" bash "$root/tools/test-windows.sh" check
+fi
+
+if [[ "${QUORVEL_FAST:-0}" != 1 ]]; then
+    timed "ASan+UBSan tests" bash -c 'cd "$1" && xvfb-run -a ctest --output-on-failure -j "$(nproc)" -L "unit|host"' _ "$root/build/asan"
+    timed "TSan unit tests" bash -c 'cd "$1" && xvfb-run -a ctest --output-on-failure -j "$(nproc)" -L unit' _ "$root/build/tsan"
 fi
 
 echo "Steps (the builds beside each other overlap):"
