@@ -51,16 +51,29 @@ endif()
 # The test programs and the hosts they load the instrument into only drive the code under test,
 # which keeps its own optimisation (the plug-in's libraries, the framework's modules in it). At -O1
 # the drivers compile in seven tenths of the time under the sanitizers and in three quarters in the
-# plain build. Not -O0: the copies of shared inline code (the framework's software renderer, say)
-# that the linker keeps are often the test programs' own, and unoptimised ones made the tests that
-# draw half again as slow under ThreadSanitizer. Call it after the target's other options: the last
-# level given is the one the compiler keeps.
+# plain build. Not -O0: the copies of shared inline code that the linker keeps are often the test
+# programs' own (the instrument's header code; the framework's too in the host programs), and
+# unoptimised ones made the tests that draw half again as slow under ThreadSanitizer. Call it after
+# the target's other options: the last level given is the one the compiler keeps.
 set(QUORVEL_DRIVER_FLAGS -O1)
 
 function(quorvel_compile_as_driver)
     foreach(target IN LISTS ARGN)
         target_compile_options(${target} PRIVATE ${QUORVEL_DRIVER_FLAGS})
     endforeach()
+endfunction()
+
+# quorvel_link_framework_first(<target> <library>)
+#
+# The linker keeps the first copy it meets of an inline function that several objects define, and
+# a program's own objects come before its libraries: the test program's copies of the framework's
+# software renderer (its image and edge-table fillers, instantiated by the tests' recording
+# contexts) ran in place of the framework's own, at the drivers' level and, under ThreadSanitizer,
+# instrumented, which made the drawing tests ten times as slow there. Naming the library's objects
+# (the framework's modules) before the program's keeps the framework's copies; the archive members
+# they stand for are then not loaded again.
+function(quorvel_link_framework_first target library)
+    target_link_options(${target} BEFORE PRIVATE $<TARGET_OBJECTS:${library}>)
 endfunction()
 
 # quorvel_precompile(<target> [GROUP <name> SCAN <folder>...])

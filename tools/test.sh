@@ -90,6 +90,11 @@ joined()
 
 # Each build beside another one may use every core: while one links, the other compiles.
 jobs="$(nproc)"
+# Tests spend much of their time waiting (on the X server, a timer, a host process), so more run at
+# once than there are cores: at one per core the sanitizer sets kept two cores half busy and the full
+# suite a third. The cases whose timing needs the machine still run alone (RUN_SERIAL).
+testJobs=$((2 * jobs))
+fullSuiteJobs=$((3 * jobs))
 # The asan tree also builds its own module and a JUCE host that restores and deletes instances of
 # it, the framework's hosting code instrumented too (QuorvelAsanHostTests).
 sanitizer_build()
@@ -135,8 +140,8 @@ if [[ "${QUORVEL_WINDOWS:-1}" != 0 ]]; then
 fi
 
 if [[ "${QUORVEL_FAST:-0}" != 1 ]]; then
-    timed "ASan+UBSan tests" bash -c 'cd "$1" && xvfb-run -a ctest --output-on-failure -j "$(nproc)" -L "unit|host"' _ "$root/build/asan"
-    timed "TSan unit tests" bash -c 'cd "$1" && xvfb-run -a ctest --output-on-failure -j "$(nproc)" -L unit' _ "$root/build/tsan"
+    timed "ASan+UBSan tests" bash -c 'cd "$1" && xvfb-run -a ctest --output-on-failure -j "$2" -L "unit|host"' _ "$root/build/asan" "$testJobs"
+    timed "TSan unit tests" bash -c 'cd "$1" && xvfb-run -a ctest --output-on-failure -j "$2" -L unit' _ "$root/build/tsan" "$testJobs"
 fi
 
 echo "Steps (the builds beside each other overlap):"
@@ -144,4 +149,4 @@ printf '  %s\n' "${steps[@]}"
 echo "  the full suite starts at $((SECONDS - started)) s"
 
 cd "$build"
-xvfb-run -a ctest --output-on-failure -j "$(nproc)" "$@"
+xvfb-run -a ctest --output-on-failure -j "$fullSuiteJobs" "$@"
