@@ -63,17 +63,21 @@ function(quorvel_compile_as_driver)
     endforeach()
 endfunction()
 
-# quorvel_link_framework_first(<target> <library>)
+# quorvel_link_code_under_test_first(<target> <library>...)
 #
 # The linker keeps the first copy it meets of an inline function that several objects define, and
 # a program's own objects come before its libraries: the test program's copies of the framework's
 # software renderer (its image and edge-table fillers, instantiated by the tests' recording
 # contexts) ran in place of the framework's own, at the drivers' level and, under ThreadSanitizer,
-# instrumented, which made the drawing tests ten times as slow there. Naming the library's objects
-# (the framework's modules) before the program's keeps the framework's copies; the archive members
-# they stand for are then not loaded again.
-function(quorvel_link_framework_first target library)
-    target_link_options(${target} BEFORE PRIVATE $<TARGET_OBJECTS:${library}>)
+# instrumented, which made the drawing tests ten times as slow there. Naming the libraries' objects
+# (the instrument's and the framework's modules) before the program's keeps their copies, so the
+# code under test runs as it was compiled; the archive members they stand for are then not loaded
+# again.
+function(quorvel_link_code_under_test_first target)
+    foreach(library IN LISTS ARGN)
+        # (not the precompiled header, which CMake counts among a target's objects)
+        target_link_options(${target} PRIVATE "$<FILTER:$<TARGET_OBJECTS:${library}>,INCLUDE,\\.(o|obj)$>")
+    endforeach()
 endfunction()
 
 # quorvel_precompile(<target> [GROUP <name> SCAN <folder>...])

@@ -46,6 +46,7 @@ function(quorvel_add_layer folder)
     file(GENERATE OUTPUT ${allHeaders} CONTENT "${headers}\n")
 
     add_library(${target} STATIC ${sources} ${allHeaders})
+    set_property(GLOBAL APPEND PROPERTY QUORVEL_LAYER_TARGETS ${target})
     target_include_directories(${target} PRIVATE ${root} $<TARGET_PROPERTY:Quorvel,INCLUDE_DIRECTORIES>)
     target_compile_definitions(${target} PRIVATE $<TARGET_PROPERTY:Quorvel,COMPILE_DEFINITIONS>)
     target_compile_options(${target} PRIVATE ${QUORVEL_SANITIZER_FLAGS})
