@@ -46,20 +46,26 @@ if(QUORVEL_SANITIZER_FLAGS)
     list(APPEND QUORVEL_SANITIZER_FLAGS -g1)
 endif()
 
-# quorvel_compile_as_driver(<target>...)
+# quorvel_compile_as_driver(<target>... [UNOPTIMISED])
 #
 # The test programs and the hosts they load the instrument into only drive the code under test,
 # which keeps its own optimisation (the plug-in's libraries, the framework's modules in it). At -O1
 # the drivers compile in seven tenths of the time under the sanitizers and in three quarters in the
-# plain build. Not -O0: the copies of shared inline code that the linker keeps are often the test
-# programs' own (the instrument's header code; the framework's too in the host programs), and
-# unoptimised ones made the tests that draw half again as slow under ThreadSanitizer. Call it after
-# the target's other options: the last level given is the one the compiler keeps.
-set(QUORVEL_DRIVER_FLAGS -O1)
-
+# plain build. The linker keeps the first copy of shared inline code it meets, often the driver's
+# own, and unoptimised copies of the framework's renderer made the tests that draw half again as
+# slow under ThreadSanitizer; so -O0 (UNOPTIMISED) only for a program that links the code under test
+# first (quorvel_link_code_under_test_first), where it compiles in three quarters of the time of
+# -O1 under the sanitizers. Call it after the target's other options: the last level given is the
+# one the compiler keeps.
 function(quorvel_compile_as_driver)
-    foreach(target IN LISTS ARGN)
-        target_compile_options(${target} PRIVATE ${QUORVEL_DRIVER_FLAGS})
+    cmake_parse_arguments(arg "UNOPTIMISED" "" "" ${ARGN})
+    if(arg_UNOPTIMISED)
+        set(level -O0)
+    else()
+        set(level -O1)
+    endif()
+    foreach(target IN LISTS arg_UNPARSED_ARGUMENTS)
+        target_compile_options(${target} PRIVATE ${level})
     endforeach()
 endfunction()
 
